@@ -1,0 +1,86 @@
+#include "core/display.h"
+
+#include <jpgalleg.h>
+
+#include "core/system_driver.h"
+
+namespace {
+CDisplay displayInstance;
+}
+
+CDisplay& display() { return displayInstance; }
+
+int readFullscreenSetting() {
+    int fullscreen = get_config_int("game", "fullscreen", 1) != 0 ? 1 : 0;
+    set_config_int("game", "fullscreen", fullscreen);
+    return fullscreen;
+}
+
+int CDisplay::setup(const char* title) {
+    set_config_file("settings.ini");
+    cursorVisible = 0;
+    const int fullscreen = readFullscreenSetting();
+    set_color_depth(16);
+
+    const int first = fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
+    if (set_gfx_mode(first, 1024, 768, 0, 0) != 0 &&
+        set_gfx_mode(GFX_AUTODETECT, 1024, 768, 0, 0) != 0 &&
+        set_gfx_mode(GFX_AUTODETECT_WINDOWED, 1024, 768, 0, 0) != 0) {
+        allegro_message("Error setting graphics mode\n%s\n", allegro_error);
+        return 1;
+    }
+    backBuffer = nullptr;
+    cursorSprite = nullptr;
+    if (!fullscreen) {
+        set_window_title(title);
+        set_display_switch_mode(SWITCH_BACKGROUND);
+    }
+    jpgalleg_init();
+    set_config_file("release");
+    return 0;
+}
+
+int CDisplay::createBuffers() {
+    SystemDriver& system = systemDriver();
+    backBuffer = create_bitmap(system.screenWidth(), system.screenHeight());
+    cursorSize = 29;
+    cursorHalf = cursorSize / 2;
+    cursorSprite = create_bitmap(cursorSize, cursorSize);
+    rectfill(cursorSprite, 0, 0, cursorSize, cursorSize, makecol(255, 0, 255));
+    const int white = makecol(255, 255, 255);
+    for (int inset = 2; inset <= 5; ++inset) {
+        circle(cursorSprite, cursorHalf, cursorHalf, cursorHalf - inset, white);
+    }
+    const int red = makecol(255, 0, 0);
+    for (int offset = -1; offset <= 1; ++offset) {
+        vline(cursorSprite, cursorHalf - offset, 0, cursorSize, red);
+        hline(cursorSprite, 0, cursorHalf - offset, cursorSize, red);
+    }
+    confineMouse();
+    return 0;
+}
+
+int CDisplay::releaseBuffers() {
+    if (backBuffer) destroy_bitmap(backBuffer);
+    if (cursorSprite) destroy_bitmap(cursorSprite);
+    backBuffer = nullptr;
+    cursorSprite = nullptr;
+    return 0;
+}
+
+void CDisplay::confineMouse() {
+    SystemDriver& system = systemDriver();
+    const int margin = cursorHalf + 1;
+    system.setMouseRange(margin, margin, system.screenWidth() - margin, system.screenHeight() - margin);
+}
+
+void CDisplay::present() {
+    SystemDriver& system = systemDriver();
+    const int x = system.mouseX();
+    const int y = system.mouseY();
+    cursorAngle = (cursorAngle - 4) & 255;
+    if (cursorVisible && backBuffer && cursorSprite) {
+        rotate_sprite(backBuffer, cursorSprite, x - cursorHalf, y - cursorHalf, itofix(cursorAngle));
+    }
+    system.copyToScreen(backBuffer);
+}

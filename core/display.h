@@ -1,0 +1,29 @@
+// The display: graphics mode from settings.ini, the back buffer every state draws into,
+// the rotating cursor and the presenting of a finished frame.
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdint>
+
+class CDisplay {
+public:
+    BITMAP* backBuffer = nullptr;    // owned; the screen's size
+    BITMAP* cursorSprite = nullptr;  // owned; 29 x 29
+    int32_t cursorSize = 29;
+    int32_t cursorHalf = 14;
+    int32_t cursorVisible = 0;
+    int32_t cursorAngle = 0;         // 0..255, turns by -4 with every presented frame
+
+    int setup(const char* title);    // 0, or 1 when no graphics mode could be set
+    int createBuffers();
+    int releaseBuffers();
+    void present();
+    void setCursorVisible(int flag) { cursorVisible = flag; }
+    void confineMouse();
+};
+
+CDisplay& display();
+
+// Reads "fullscreen" from the current configuration file, normalises it to 0 or 1 and writes it back.
+int readFullscreenSetting();

@@ -1,0 +1,9 @@
+// Data paths are written with backslashes, as the data files and the game's tables give them;
+// every path goes through here before it reaches the file system.
+#pragma once
+
+#include <string>
+
+// Returns the path with every "\" turned into "/" (repeated separators are kept: the file system
+// reads "data//ogg//s1.ogg" as "data/ogg/s1.ogg").
+std::string nativePath(const std::string& path);

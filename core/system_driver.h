@@ -1,0 +1,49 @@
+// The game's window onto the machine: timers, the visible screen, pauses and the input devices.
+// Everything that needs a real Allegro system driver goes through here, so tests can replace it
+// with a fake that is fed ticks, key states and mouse positions.
+#pragma once
+
+#include <allegro.h>
+
+class SystemDriver {
+public:
+    virtual ~SystemDriver() = default;
+
+    // Timers: registers a callback with the library's timer thread, period in hardware units.
+    virtual void installTimerCallback(void (*callback)(), long period) = 0;
+    virtual void removeTimerCallbacks() = 0;
+    virtual void rest(unsigned int milliseconds) = 0;
+
+    // The visible screen.
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
+    virtual void copyToScreen(BITMAP* source) = 0;   // whole-buffer copy at (0, 0)
+    virtual void fillScreen(int colour) = 0;          // a full-screen flash straight to the screen
+
+    // Devices. Install calls return 0 on success, as the library does.
+    virtual int installMouse() = 0;
+    virtual void removeMouse() = 0;
+    virtual int installKeyboard() = 0;
+    virtual void removeKeyboard() = 0;
+    virtual int installJoysticks() = 0;
+    virtual void calibrateJoystick(int index) = 0;
+    virtual void removeJoysticks() = 0;
+    virtual int joystickCount() const = 0;
+    virtual void pollJoysticks() = 0;
+    virtual const JOYSTICK_INFO& joystick(int index) const = 0;
+
+    virtual int mouseX() const = 0;
+    virtual int mouseY() const = 0;
+    virtual int mouseButtons() const = 0;
+    virtual void positionMouse(int x, int y) = 0;
+    virtual void setMouseRange(int x1, int y1, int x2, int y2) = 0;
+    // Takes the pointer's current position as the resting point of the relative counters.
+    virtual void resetMouseCounters() = 0;
+
+    virtual bool keyDown(int keyCode) const = 0;
+};
+
+// The driver in use: the Allegro one unless a test has put its own in place.
+SystemDriver& systemDriver();
+// Replaces the driver; nullptr puts the Allegro driver back.
+void setSystemDriver(SystemDriver* driver);

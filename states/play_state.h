@@ -1,0 +1,53 @@
+// The play state: course selection, the course, the ride and its screen. One object for the
+// whole program; its work is split by concern over the states/play_*.cpp files.
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdint>
+
+#include "core/state.h"
+#include "datafiles/tuning_vars.h"
+#include "states/play_world.h"
+
+class CStatePlay : public CState {
+public:
+    TuningVars tuning;
+    CourseArrays course;
+    PlayWorld world;
+
+    // Game state operations.
+    void init() override;                       // records, assets, selection screen, course build
+    void cleanup() override;
+    void pause() override {}
+    void resume() override {}
+    void handleInput(CEngine* engine) override;
+    void update(CEngine* engine) override;
+    void draw(CEngine* engine) override;
+
+    // Course selection (play_selection.cpp).
+    void runSelectionScreen();
+    void showHelpPage();
+
+    // Course generation and the stored course (course_generation.cpp).
+    int generateCourse();
+    void loadCourseFile();
+
+    // Ground queries and placement (play_world.cpp).
+    int32_t groundHeightAt(int32_t x) const;
+    fixed slopeAngleAt(int32_t x, int32_t groundY) const;
+    void placeSkier();
+    void resetWorld();
+
+    // The skier's tick (skier_physics.cpp).
+    void skierStep();
+
+    // Objects under the skier (obstacles.cpp).
+    void testObjects(int section);
+
+    // The chasing monster (monster.cpp).
+    void moveMonster();
+    void monsterSounds();
+};
+
+CStatePlay& playState();
