@@ -1,4 +1,4 @@
-// PLACEHOLDER until the play state lands: entering it goes straight back to the title.
+// PLACEHOLDER until the selection screen lands: entering the play state goes back to the title.
 #include "states/play_state.h"
 
 #include "core/engine.h"
@@ -10,12 +10,3 @@ void CStatePlay::init() { world.leaveRequested = 1; }
 void CStatePlay::cleanup() {}
 void CStatePlay::runSelectionScreen() {}
 void CStatePlay::showHelpPage() {}
-void CStatePlay::handleInput(CEngine* engine) {
-    if (world.leaveRequested) engine->changeState(&introState());
-}
-void CStatePlay::update(CEngine*) {}
-void CStatePlay::draw(CEngine*) {}
-void CStatePlay::skierStep() {}
-void CStatePlay::testObjects(int) {}
-void CStatePlay::moveMonster() {}
-void CStatePlay::monsterSounds() {}

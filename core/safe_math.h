@@ -1,0 +1,39 @@
+// Numbers that come from files a player can edit pass through these before a conversion or an
+// operation that C++ leaves undefined (float to int out of range or NaN, shifts out of range,
+// signed overflow). Each is defined for every input.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// Truncates toward zero; NaN gives 0, values beyond the int32 range saturate.
+inline int32_t truncToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// Two's-complement wrapping arithmetic on 32 bits.
+inline int32_t wrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wrapSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t wrapMul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// Shift amounts are kept in 0..31; right shifts of signed values are arithmetic.
+inline int32_t clampShift(int32_t shift) { return shift < 0 ? 0 : (shift > 31 ? 31 : shift); }
+inline int32_t shiftLeft(int32_t value, int32_t shift) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << clampShift(shift));
+}
+inline int32_t shiftRight(int32_t value, int32_t shift) { return value >> clampShift(shift); }
+
+// Index clamped into [0, size - 1].
+inline int32_t clampIndex(int32_t index, int32_t size) {
+    return index < 0 ? 0 : (index >= size ? size - 1 : index);
+}
