@@ -1,0 +1,55 @@
+#include "core/headless_system_driver.h"
+
+HeadlessSystemDriver::~HeadlessSystemDriver() {
+    if (visibleScreen) destroy_bitmap(visibleScreen);
+}
+
+void HeadlessSystemDriver::installTimerCallback(void (*callback)(), long period) { timers.emplace_back(callback, period); }
+void HeadlessSystemDriver::removeTimerCallbacks() { timers.clear(); }
+void HeadlessSystemDriver::rest(unsigned int milliseconds) { rests.push_back(milliseconds); }
+
+BITMAP* HeadlessSystemDriver::screenBitmap() {
+    if (!visibleScreen) visibleScreen = create_bitmap(width, height);
+    return visibleScreen;
+}
+
+void HeadlessSystemDriver::copyToScreen(BITMAP* source) {
+    ++presentedFrames;
+    if (source && keepScreen) blit(source, screenBitmap(), 0, 0, 0, 0, width, height);
+}
+
+void HeadlessSystemDriver::fillScreen(int colour) {
+    flashes.push_back(colour);
+    if (keepScreen) rectfill(screenBitmap(), 0, 0, width, height, colour);
+}
+
+int HeadlessSystemDriver::installMouse() {
+    mouseInstalled = true;
+    return 0;
+}
+
+int HeadlessSystemDriver::installKeyboard() {
+    keyboardInstalled = true;
+    return 0;
+}
+
+int HeadlessSystemDriver::installJoysticks() {
+    joysticksInstalled = true;
+    return 0;
+}
+
+void HeadlessSystemDriver::positionMouse(int x, int y) {
+    mx = x;
+    my = y;
+}
+
+void HeadlessSystemDriver::setMouseRange(int x1, int y1, int x2, int y2) {
+    rangeX1 = x1;
+    rangeY1 = y1;
+    rangeX2 = x2;
+    rangeY2 = y2;
+    if (mx < x1) mx = x1;
+    if (my < y1) my = y1;
+    if (mx > x2) mx = x2;
+    if (my > y2) my = y2;
+}
