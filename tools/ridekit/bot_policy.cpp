@@ -1,0 +1,60 @@
+#include "ridekit/bot_policy.h"
+
+#include <cmath>
+
+#include "core/safe_math.h"
+#include "core/system_driver.h"
+#include "states/play_state.h"
+
+namespace {
+
+// Ground angle (binary degrees) of the section starting at point s, descending positive.
+float sectionAngle(const CStatePlay& play, int s) {
+    if (s < 0) s = 0;
+    if (s > COURSE_POINTS - 2) s = COURSE_POINTS - 2;
+    const float dy = static_cast<float>(play.course.courseHeight[s + 1]) - static_cast<float>(play.course.courseHeight[s]);
+    const float width = static_cast<float>(play.tuning.sectionWidth > 0 ? play.tuning.sectionWidth : 1);
+    return std::atan2(dy, width) * 128.0f / 3.14159265f;
+}
+
+}  // namespace
+
+TickInput BotPolicy::decide(const CStatePlay& play) {
+    const PlayWorld& w = play.world;
+    const TuningVars& t = play.tuning;
+    TickInput in;
+    const int screenW = systemDriver().screenWidth();
+    const int shift = clampShift(t.cvar_mapSectionWshift);
+    const int lead = w.cameraXi + screenW / 4 + truncToInt(w.skierSpeed * (screenW / 2));
+    const int section = lead >> shift;
+
+    // Lean the body toward the slope a little ahead: a body that matches the board keeps speed
+    // on the ground and lands cleanly.
+    const float target = sectionAngle(play, section + 1);
+    if (t.cvar_inputDampen != 0 && std::isfinite(t.cvar_inputDampen)) {
+        float dx = (target - w.steerAngle) / t.cvar_inputDampen;
+        if (dx > 60) dx = 60;
+        if (dx < -60) dx = -60;
+        in.mouseDX = truncToInt(dx);
+    }
+
+    // Jump a rock that is a few sections ahead; hold the button long enough for the jump to
+    // start (it takes effect on the second tick held), then let go so the next one can come.
+    if (jumpHold > 0) {
+        in.left = true;
+        --jumpHold;
+    } else {
+        const int look = 2 + truncToInt(w.skierSpeed * 4);
+        for (int s = section; s <= section + look && s < COURSE_POINTS; ++s) {
+            if (s >= 0 && play.course.courseObject[s] == OBJECT_ROCK && s > section) {
+                jumpHold = 3;
+                in.left = true;
+                break;
+            }
+        }
+    }
+
+    // Tuck where the course falls away; stand up on rises.
+    in.right = target > 2.0f;
+    return in;
+}

@@ -1,0 +1,139 @@
+#include "ridekit/ride_session.h"
+
+#include <allegro.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "assets/asset_registry.h"
+#include "audio/audio.h"
+#include "core/engine.h"
+#include "core/timer.h"
+#include "input/input.h"
+#include "states/play_state.h"
+
+namespace fs = std::filesystem;
+
+bool startHeadlessLibrary() {
+    static bool started = false;
+    if (!started) {
+        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return false;
+        set_color_depth(16);
+        started = true;
+    }
+    return true;
+}
+
+RideSession::RideSession(const RideOptions& rideOptions) : options(rideOptions) {
+    setSystemDriver(&driver);
+    driver.keepScreen = false;
+    driver.mx = driver.width / 2;
+    driver.my = driver.height / 2;
+    CInput& in = input();
+    in = CInput();
+    installDevices(in, 1, 1, 0);
+    setMouseCapture(in, 1);
+}
+
+RideSession::~RideSession() { setSystemDriver(nullptr); }
+
+CStatePlay& RideSession::play() const { return playState(); }
+
+void RideSession::buildCourse() {
+    PlayWorld& world = playState().world;
+    world.courseNumber = options.course;
+    world.practiceMode = options.practice ? 1 : 0;
+    world.characterIsJuno = options.juno ? 1 : 0;
+    world.leaveRequested = 0;
+    srand(options.seed);
+    playState().generateCourse();
+    playState().loadCourseFile();
+    audio().pendingSounds.clear();
+    ticks = 0;
+}
+
+bool RideSession::finished() const { return playState().world.leaveRequested != 0; }
+
+bool RideSession::tick(const TickInput& in) {
+    if (finished()) return false;
+    // The clock a real 40 Hz run shows at the start of this tick.
+    playClock.store(static_cast<int32_t>((static_cast<int64_t>(ticks) * 5) / 2));
+    driver.mx += in.mouseDX;
+    driver.buttons = (in.left ? 1 : 0) | (in.right ? 2 : 0);
+
+    CEngine engine;
+    CStatePlay& play = playState();
+    play.handleInput(&engine);
+    play.update(&engine);
+    // What the frame drawn after this tick would record: the height of the body sprite shown.
+    const bool juno = play.world.characterIsJuno != 0;
+    const char* body = play.world.tucking ? (juno ? "JUNO_TUCK_IMG" : "TALI_TUCK_IMG") : (juno ? "JUNO_IMG" : "TALI_IMG");
+    if (play.world.deathCountdown < 0) {
+        if (BITMAP* sprite = bitmapRegistry().get(body)) play.world.skierSpriteHeight = sprite->h;
+    }
+    audio().pendingSounds.clear();
+    ++ticks;
+    return true;
+}
+
+RideSummary RideSession::summary() const {
+    const PlayWorld& world = playState().world;
+    RideSummary s;
+    const TuningVars& tuning = playState().tuning;
+    s.completed = world.leaveRequested && world.checkpointsPassed >= tuning.cvar_mapCheckPointsNeeded &&
+                  world.checkpointsPassed > 0;
+    s.ticks = ticks;
+    s.time = playClock.load();
+    s.livesLeft = world.livesLeft;
+    s.crashes = world.crashCount;
+    s.collisions = world.collisionCount;
+    s.caught = world.caughtCount;
+    return s;
+}
+
+void RideSession::printTrace(FILE* out) const {
+    const PlayWorld& w = playState().world;
+    std::fprintf(out, "%d %d %.9g %.9g %.9g %.9g %.9g %.9g %.9g %d %d %d %d %d %d %d\n", ticks - 1,
+                 static_cast<int>(playClock.load()), w.skierX, w.skierY, w.skierSpeed, w.bodyAngle, w.boardAngle,
+                 w.monsterX, w.monsterY, w.deathCountdown, w.livesLeft, w.checkpointsPassed, w.restartPoint,
+                 w.crashCount, w.collisionCount, w.caughtCount);
+}
+
+bool RideSession::exportCourse(const std::string& path) const {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const CourseArrays& course = playState().course;
+    bool ok = true;
+    for (int i = 0; i < COURSE_POINTS && ok; ++i) {
+        unsigned char record[8];
+        const uint32_t fields[2] = {static_cast<uint32_t>(course.courseHeight[i]),
+                                    static_cast<uint32_t>(course.courseObject[i])};
+        for (int f = 0; f < 2; ++f) {
+            for (int b = 0; b < 4; ++b) record[f * 4 + b] = static_cast<unsigned char>(fields[f] >> (8 * b));
+        }
+        ok = std::fwrite(record, 1, sizeof record, file) == sizeof record;
+    }
+    return std::fclose(file) == 0 && ok;
+}
+
+RideWorkspace::RideWorkspace(const std::string& dataDir) {
+    std::error_code error;
+    previous = fs::current_path(error).string();
+    const fs::path data = fs::absolute(dataDir, error);
+    if (!fs::is_directory(data, error)) return;
+    std::string pattern = (fs::temp_directory_path(error) / "ride-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    dir = pattern;
+    fs::create_directory_symlink(data, fs::path(dir) / "data", error);
+    if (error) return;
+    fs::current_path(dir, error);
+    ready = !error;
+}
+
+RideWorkspace::~RideWorkspace() {
+    std::error_code ignored;
+    if (!previous.empty()) fs::current_path(previous, ignored);
+    if (!dir.empty()) fs::remove_all(dir, ignored);
+}

@@ -1,0 +1,75 @@
+// A ride of one course without a display, a timer or sound: the play state's own input step and
+// world update, fed one tick of input at a time. The same data, seed and input give the same ride.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/headless_system_driver.h"
+
+class CStatePlay;
+
+// The player's hand during one tick.
+struct TickInput {
+    int mouseDX = 0;      // horizontal mouse movement in pixels
+    bool left = false;    // jump button
+    bool right = false;   // tuck button
+};
+
+struct RideOptions {
+    int course = 1;             // 1..4
+    unsigned int seed = 1;      // srand(seed) just before the course is built
+    bool practice = false;
+    bool juno = true;
+};
+
+struct RideSummary {
+    bool completed = false;
+    int ticks = 0;
+    int32_t time = 0;           // playClock hundredths at the end
+    int32_t livesLeft = 0;
+    int32_t crashes = 0, collisions = 0, caught = 0;
+};
+
+class RideSession {
+public:
+    // Works in the current directory, which must hold data/ (see RideWorkspace).
+    explicit RideSession(const RideOptions& options);
+    ~RideSession();
+
+    // Builds the course exactly as choosing it on the selection screen does.
+    void buildCourse();
+    // One logic tick; false once the run has ended (nothing is run then).
+    bool tick(const TickInput& in);
+    bool finished() const;
+    int ticksRun() const { return ticks; }
+    RideSummary summary() const;
+    // One line of the world record: tick, clock, skier, angles, monster, counters.
+    void printTrace(FILE* out) const;
+    // Writes the built course in the stored-course format (16384 bytes).
+    bool exportCourse(const std::string& path) const;
+
+    CStatePlay& play() const;
+
+private:
+    RideOptions options;
+    HeadlessSystemDriver driver;
+    int ticks = 0;
+};
+
+// A scratch working directory holding a link to a data folder, so a ride's records file never
+// lands beside the player's own. Restores the previous directory when it goes.
+class RideWorkspace {
+public:
+    explicit RideWorkspace(const std::string& dataDir);
+    ~RideWorkspace();
+    bool ok() const { return ready; }
+
+private:
+    std::string previous, dir;
+    bool ready = false;
+};
+
+// Starts the library without a display, as the tools need it; safe to call more than once.
+bool startHeadlessLibrary();
