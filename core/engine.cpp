@@ -22,8 +22,16 @@ CEngine* engineInstance() { return publishedEngine; }
 void setEngineInstance(CEngine* engine) { publishedEngine = engine; }
 
 int CEngine::initialise(const char* title) {
-    allegro_init();
-    install_timer();
+    // Without a system driver (no X display) or a timer nothing below can work: report it the way
+    // a missing graphics mode is reported instead of crashing inside the library.
+    if (allegro_init() != 0) {
+        allegro_message("Error initialising the game library\n%s\n", allegro_error);
+        return 1;
+    }
+    if (install_timer() != 0) {
+        allegro_message("Error installing the timer\n%s\n", allegro_error);
+        return 1;
+    }
     srand(static_cast<unsigned>(time(nullptr)));
     if (display().setup(title) != 0) return 1;
     initAudio(audio());

@@ -8,7 +8,7 @@ class CState;
 
 class CEngine {
 public:
-    int initialise(const char* title);   // 0, or non-zero when no graphics mode could be set
+    int initialise(const char* title);   // 0, or 1 when the library, its timer or a graphics mode failed
     int loadResources();                 // music preparation OR display buffers; 0 on success
     void releaseResources();
     void shutdown();
@@ -44,7 +44,8 @@ void setEngineInstance(CEngine* engine);
 // The whole program: start-up, main loop, shutdown. Returns the process exit status.
 int runGame();
 
-// Exit status when no graphics mode can be set.
+// Exit status when no graphics mode can be set (also when the game library or its timer cannot
+// be started, which on X means there is no display).
 constexpr int EXIT_NO_GRAPHICS_MODE = 1;
 // Exit status when the engine's resources fail to load.
 constexpr int EXIT_RESOURCES_FAILED = 2;

@@ -1,0 +1,250 @@
+# End-to-end test library: runs the real game under its own Xvfb server and drives it with
+# xdotool. Source it from a test script; every test gets the game binary as $1 and the build's
+# data folder as $2.
+#
+#   #!/usr/bin/env bash
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$@"                 # temp working dir, cleanup trap, checks tools
+#   e2e_start_x                   # private Xvfb server, DISPLAY exported
+#   e2e_start_game                # writes settings.ini (fullscreen = 0), waits for the window
+#   e2e_key Escape                # press and release, held 100 ms
+#   e2e_wait_exit 10 || e2e_fail "game did not end"
+#   e2e_expect_eq "$E2E_STATUS" 0 "exit status"
+#   e2e_pass
+#
+# Functions (all return non-zero on failure; e2e_fail ends the test with status 1):
+#   e2e_init BIN DATA             sets E2E_BIN, E2E_DATA, E2E_WORK (fresh working dir) and the trap
+#   e2e_start_x                   starts Xvfb 1024x768x24 on the first free display of
+#                                 GD_E2E_DISPLAYS ("A-B" or a list; default 100-139); sets DISPLAY,
+#                                 E2E_X_PID
+#   e2e_prepare_workdir           makes E2E_WORK/data: every entry of the build's data symlinked,
+#                                 except the files the game writes (control-1.hmd), which are copied.
+#                                 Called by e2e_start_game when data/ does not exist yet.
+#   e2e_write_settings TEXT       writes E2E_WORK/settings.ini (TEXT is the whole file)
+#   e2e_start_game [ARGS...]      starts the game in E2E_WORK (settings.ini with fullscreen = 0
+#                                 unless one exists), sets E2E_GAME_PID, waits for the window
+#                                 (E2E_WINDOW); output goes to E2E_WORK/game.log
+#   e2e_wait_window [SECONDS]     waits until the game's top window is mapped; sets E2E_WINDOW
+#   e2e_window_size               prints "WIDTHxHEIGHT" of E2E_WINDOW
+#   e2e_key KEY [MS]              keydown, hold MS (default 100) ms, keyup, then settle
+#   e2e_key_down KEY / e2e_key_up KEY
+#   e2e_click [BUTTON] [MS]       mousedown, hold, mouseup (button 1 left, 3 right)
+#   e2e_mouse_down [BUTTON] / e2e_mouse_up [BUTTON]
+#   e2e_mouse_move X Y            absolute pointer move (screen coordinates)
+#   e2e_mouse_move_rel DX DY      relative pointer move, followed by a 30 ms gap
+#   e2e_mouse_pos                 prints "X Y" of the X pointer
+#   e2e_settle [MS]               sleeps MS (default 150) ms so the game polls what was sent
+#   e2e_shot NAME                 screenshot of the whole screen to E2E_WORK/NAME.png; prints path
+#   e2e_pixel PNG X Y             prints "R G B" (0..255) of one pixel of a screenshot
+#   e2e_wait_exit SECONDS         waits for the game to end; sets E2E_STATUS (124 on timeout,
+#                                 after which the game is killed) and returns 0 only if it ended
+#   e2e_game_running              true while the game process lives
+#   e2e_expect_eq ACTUAL EXPECTED WHAT   fails the test when they differ
+#   e2e_fail MSG / e2e_pass       end the test (the trap cleans up either way)
+#   e2e_cleanup                   kills the game and Xvfb by PID, removes E2E_WORK (E2E_KEEP=1 keeps it)
+
+set -uo pipefail
+
+E2E_BIN=""
+E2E_DATA=""
+E2E_WORK=""
+E2E_X_PID=""
+E2E_GAME_PID=""
+E2E_WINDOW=""
+E2E_STATUS=""
+E2E_NAME="$(basename "${BASH_SOURCE[1]:-e2e}" .sh)"
+
+e2e_log() { echo "[$E2E_NAME] $*" >&2; }
+
+e2e_fail() {
+    e2e_log "FAIL: $*"
+    if [ -n "$E2E_WORK" ] && [ -f "$E2E_WORK/game.log" ]; then
+        e2e_log "game output:"
+        sed 's/^/    /' "$E2E_WORK/game.log" >&2
+    fi
+    exit 1
+}
+
+e2e_pass() {
+    e2e_log "PASS"
+    exit 0
+}
+
+e2e_expect_eq() {
+    if [ "$1" != "$2" ]; then e2e_fail "$3: got '$1', expected '$2'"; fi
+}
+
+e2e_cleanup() {
+    if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+        kill "$E2E_GAME_PID" 2>/dev/null
+        sleep 0.2
+        kill -9 "$E2E_GAME_PID" 2>/dev/null
+        wait "$E2E_GAME_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_X_PID" ] && kill -0 "$E2E_X_PID" 2>/dev/null; then
+        kill "$E2E_X_PID" 2>/dev/null
+        wait "$E2E_X_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_WORK" ] && [ -d "$E2E_WORK" ]; then
+        if [ "${E2E_KEEP:-0}" = 1 ]; then e2e_log "kept $E2E_WORK"; else rm -rf "$E2E_WORK"; fi
+    fi
+}
+
+e2e_init() {
+    E2E_BIN="$(readlink -f "${1:?game binary}")"
+    E2E_DATA="$(readlink -f "${2:?data folder}")"
+    [ -x "$E2E_BIN" ] || { e2e_log "no game binary at $1"; exit 1; }
+    [ -d "$E2E_DATA" ] || { e2e_log "no data folder at $2"; exit 1; }
+    local tool
+    for tool in Xvfb xdotool xwininfo import convert; do
+        command -v "$tool" >/dev/null || { e2e_log "missing tool: $tool"; exit 1; }
+    done
+    E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/gd-e2e.XXXXXX")"
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+}
+
+# Expands "A-B" ranges and lists into display numbers.
+e2e_display_candidates() {
+    local spec="${GD_E2E_DISPLAYS:-100-139}" part
+    for part in $spec; do
+        if [[ "$part" == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
+    done
+}
+
+e2e_start_x() {
+    local n i
+    for n in $(e2e_display_candidates); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 &
+        E2E_X_PID=$!
+        for i in $(seq 1 50); do
+            if ! kill -0 "$E2E_X_PID" 2>/dev/null; then break; fi
+            if xwininfo -display ":$n" -root >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                e2e_log "Xvfb on $DISPLAY (pid $E2E_X_PID)"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$E2E_X_PID" 2>/dev/null
+        wait "$E2E_X_PID" 2>/dev/null
+        E2E_X_PID=""
+    done
+    e2e_fail "no free X display in ${GD_E2E_DISPLAYS:-100-139}"
+}
+
+e2e_prepare_workdir() {
+    mkdir -p "$E2E_WORK/data"
+    local entry name
+    for entry in "$E2E_DATA"/* "$E2E_DATA"/.[!.]*; do
+        [ -e "$entry" ] || continue
+        name="$(basename "$entry")"
+        case "$name" in
+            control-1.hmd) cp "$entry" "$E2E_WORK/data/$name" ;;
+            *) ln -s "$entry" "$E2E_WORK/data/$name" ;;
+        esac
+    done
+}
+
+e2e_write_settings() {
+    printf '%s\n' "$1" >"$E2E_WORK/settings.ini"
+}
+
+e2e_game_running() {
+    [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null
+}
+
+e2e_start_game() {
+    [ -d "$E2E_WORK/data" ] || e2e_prepare_workdir
+    [ -f "$E2E_WORK/settings.ini" ] || e2e_write_settings $'[game]\nfullscreen = 0'
+    (cd "$E2E_WORK" && exec "$E2E_BIN" "$@") >"$E2E_WORK/game.log" 2>&1 &
+    E2E_GAME_PID=$!
+    e2e_wait_window 15 || e2e_fail "the game window did not appear"
+    # Keyboard focus follows the pointer without a window manager: keep the pointer inside.
+    xdotool mousemove 512 384
+    e2e_settle 200
+}
+
+e2e_wait_window() {
+    local limit="${1:-15}" i id
+    for i in $(seq 1 $((limit * 10))); do
+        e2e_game_running || return 1
+        id="$(xdotool search --onlyvisible --name "Grand Descent" 2>/dev/null | head -n 1)"
+        if [ -n "$id" ]; then
+            E2E_WINDOW="$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_window_size() {
+    xwininfo -id "$E2E_WINDOW" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'
+}
+
+e2e_settle() {
+    sleep "$(awk -v ms="${1:-150}" 'BEGIN {printf "%.3f", ms / 1000}')"
+}
+
+e2e_key_down() { xdotool keydown "$1"; }
+e2e_key_up() { xdotool keyup "$1"; }
+
+e2e_key() {
+    xdotool keydown "$1"
+    e2e_settle "${2:-100}"
+    xdotool keyup "$1"
+    e2e_settle 150
+}
+
+e2e_mouse_down() { xdotool mousedown "${1:-1}"; }
+e2e_mouse_up() { xdotool mouseup "${1:-1}"; }
+
+e2e_click() {
+    xdotool mousedown "${1:-1}"
+    e2e_settle "${2:-100}"
+    xdotool mouseup "${1:-1}"
+    e2e_settle 150
+}
+
+e2e_mouse_move() { xdotool mousemove "$1" "$2"; }
+
+e2e_mouse_move_rel() {
+    xdotool mousemove_relative -- "$1" "$2"
+    e2e_settle 30
+}
+
+e2e_mouse_pos() {
+    xdotool getmouselocation --shell | awk -F= '/^X=/ {x=$2} /^Y=/ {y=$2} END {print x, y}'
+}
+
+e2e_shot() {
+    local path="$E2E_WORK/$1.png"
+    import -window root "$path" || e2e_fail "screenshot $1 failed"
+    echo "$path"
+}
+
+e2e_pixel() {
+    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 -colorspace sRGB -type TrueColor txt:- |
+        awk -F'[()]' 'NR == 2 {n = split($2, v, ","); if (n < 3) {v[2] = v[1]; v[3] = v[1]}
+                                printf "%d %d %d\n", v[1], v[2], v[3]}'
+}
+
+e2e_wait_exit() {
+    local limit="${1:-10}" i
+    for i in $(seq 1 $((limit * 10))); do
+        if ! e2e_game_running; then
+            wait "$E2E_GAME_PID"
+            E2E_STATUS=$?
+            E2E_GAME_PID=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill -9 "$E2E_GAME_PID" 2>/dev/null
+    wait "$E2E_GAME_PID" 2>/dev/null
+    E2E_GAME_PID=""
+    E2E_STATUS=124
+    return 1
+}

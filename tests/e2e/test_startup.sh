@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Start-up and leaving from the title: the window opens at 1024 x 768 and frames reach it, Esc
+# ends the game with status 0, and the settings and control files are written back.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+e2e_start_x
+
+# A control file without useJoysticks: the game must add it.
+e2e_prepare_workdir
+rm -f "$E2E_WORK/data/control-1.hmd"
+printf '[controlTypes]\nuseKeyboard = 1\nuseMouse = 1\n' >"$E2E_WORK/data/control-1.hmd"
+e2e_write_settings $'[game]\nfullscreen = 0'
+
+e2e_start_game
+e2e_expect_eq "$(e2e_window_size)" "1024x768" "window size"
+
+# Frames are presented: the screen holds the title screen the game drew. Until the title art
+# exists the title is plain black, so only a picture can be demanded once the art is there.
+shot="$(e2e_shot first)"
+e2e_expect_eq "$(identify -format '%wx%h' "$shot")" "1024x768" "screenshot size"
+if grep -qs 'TITLE_IMG' "$E2E_DATA/bitmap-menu.hmd"; then
+    colours="$(convert "$shot" -unique-colors -format '%w' info:)"
+    [ "$colours" -gt 16 ] || e2e_fail "the title screen shows no picture ($colours colours)"
+fi
+e2e_game_running || e2e_fail "the game ended by itself"
+
+e2e_key Escape
+e2e_wait_exit 10 || e2e_fail "Esc on the title did not end the game"
+e2e_expect_eq "$E2E_STATUS" 0 "exit status after Esc"
+
+grep -Eq '^fullscreen *= *0$' "$E2E_WORK/settings.ini" || e2e_fail "settings.ini lacks fullscreen = 0: $(cat "$E2E_WORK/settings.ini")"
+for key in useKeyboard useMouse useJoysticks; do
+    grep -Eq "^$key *= *[01]$" "$E2E_WORK/data/control-1.hmd" ||
+        e2e_fail "control file lacks $key: $(cat "$E2E_WORK/data/control-1.hmd")"
+done
+grep -Eq '^useJoysticks *= *0$' "$E2E_WORK/data/control-1.hmd" || e2e_fail "useJoysticks not written as 0"
+e2e_pass
