@@ -1,4 +1,213 @@
-// PLACEHOLDER until the play screen lands.
+// The play screen: background, the visible stretch of the course, the pause and results overlay,
+// the rider, the monster, the snow and the lives label, composed into the back buffer each frame.
+#include <cstdint>
+#include <cstdlib>
+
+#include "assets/asset_registry.h"
+#include "assets/ttf.h"
+#include "core/display.h"
+#include "core/safe_math.h"
+#include "core/system_driver.h"
+#include "core/timer.h"
+#include "datafiles/records.h"
+#include "states/effect_layer.h"
 #include "states/play_state.h"
 
-void CStatePlay::draw(CEngine*) {}
+namespace {
+
+// Course files and tuning files can put the ground and the sprites anywhere. Sprite positions
+// are pinned to a range where the library's fixed-point rotation cannot overflow; any sprite
+// that far out is off the screen either way.
+constexpr int64_t SPRITE_COORD_LIMIT = 30000;
+// The library's polygon filler keeps x in 14 bits and walks every scanline from the top vertex,
+// so ground segments reaching further than this past the screen are filled column by column.
+constexpr int64_t POLYGON_MARGIN = 4096;
+
+int spriteCoord(int64_t v) {
+    return static_cast<int>(v < -SPRITE_COORD_LIMIT ? -SPRITE_COORD_LIMIT : (v > SPRITE_COORD_LIMIT ? SPRITE_COORD_LIMIT : v));
+}
+
+fixed wholeAngle(fixed angle) { return itofix(fixtoi(angle)); }
+
+void drawSprite(BITMAP* dest, BITMAP* sprite, int64_t x, int64_t y) {
+    if (sprite) draw_sprite(dest, sprite, spriteCoord(x), spriteCoord(y));
+}
+
+// Stands the sprite on (x, y) by the middle of its bottom edge and turns it about that point.
+void drawStanding(BITMAP* dest, BITMAP* sprite, int64_t x, int64_t y, fixed angle) {
+    if (sprite) pivot_sprite(dest, sprite, spriteCoord(x), spriteCoord(y), sprite->w / 2, sprite->h, wholeAngle(angle));
+}
+
+// The snow under the line from (x0, ya) to (x1, yb), down to the bottom of the screen.
+void drawGround(BITMAP* dest, int64_t x0, int64_t x1, int64_t ya, int64_t yb, bool falling, int w, int h, int colour) {
+    const bool nearScreen = x0 >= -POLYGON_MARGIN && x1 <= w + POLYGON_MARGIN && ya >= -POLYGON_MARGIN &&
+                            ya <= h + POLYGON_MARGIN && yb >= -POLYGON_MARGIN && yb <= h + POLYGON_MARGIN;
+    if (nearScreen) {
+        const int ix0 = static_cast<int>(x0), ix1 = static_cast<int>(x1);
+        const int iya = static_cast<int>(ya), iyb = static_cast<int>(yb);
+        if (falling) {
+            triangle(dest, ix0, iya, ix0, iyb, ix1, iyb, colour);
+            rectfill(dest, ix0, iyb, ix1, h, colour);
+        } else {
+            triangle(dest, ix0, iya, ix1, iyb, ix1, iya, colour);
+            rectfill(dest, ix0, iya, ix1, h, colour);
+        }
+        return;
+    }
+    const int64_t first = x0 < 0 ? 0 : x0;
+    const int64_t last = x1 > w - 1 ? w - 1 : x1;
+    const int64_t span = x1 - x0;
+    for (int64_t x = first; x <= last; ++x) {
+        int64_t y = span > 0 ? ya + (yb - ya) * (x - x0) / span : ya;
+        if (y > h) continue;
+        if (y < 0) y = 0;
+        vline(dest, static_cast<int>(x), static_cast<int>(y), h, colour);
+    }
+}
+
+const int32_t* courseRecords(int32_t courseNumber) {
+    if (courseNumber < 1 || courseNumber > RECORD_COURSES) return nullptr;
+    return records().values[courseNumber - 1];
+}
+
+// The pause and results overlay; all of it in black.
+void drawOverlay(BITMAP* buffer, const PlayWorld& world, int w, int h) {
+    ALFONT_FONT* body = fontRegistry().get("ANKLE_LG_TTF");
+    const bool paused = world.pauseStamp != 0;
+    if (!paused) {
+        ttf_textprintf_centre_aa(buffer, body, w / 2, h / 2 - 10, 0, "(Press 'P' for Pause to review this any time)");
+    } else {
+        const int dx = 4 - (rand() % 8);
+        const int dy = 4 - (rand() % 8);
+        ttf_textprintf_centre_aa(buffer, fontRegistry().get("ANKLE_HG_TTF"), w / 2 + dx, h / 2 + dy - 25, 0, "Paused");
+    }
+
+    if (world.practiceMode) {
+        ttf_textprintf_centre_aa(buffer, body, w / 2, h / 2 + 50, 0, "To set Records you must play in DoziVar mode!");
+        return;
+    }
+
+    const double time = (paused ? world.pauseStamp : playClock.load()) / 100.0f;
+    const int32_t lives = wrapSub(world.livesLeft, 1);
+    const int32_t* best = courseRecords(world.courseNumber);
+    if (!best || best[RECORD_BEST_TIME] == -1) {
+        const int x = w / 2;
+        ttf_textprintf_centre_aa(buffer, body, x, h / 2 + 50, 0, "Your Time: %.1f sec", time);
+        ttf_textprintf_centre_aa(buffer, body, x, h / 2 + 75, 0, "Your Lives: %i", lives);
+        ttf_textprintf_centre_aa(buffer, body, x, h / 2 + 100, 0, "Your Times Caught: %i", world.caughtCount);
+        ttf_textprintf_centre_aa(buffer, body, x, h / 2 + 125, 0, "Your Collisions: %i", world.collisionCount);
+        ttf_textprintf_centre_aa(buffer, body, x, h / 2 + 150, 0, "Your Crashes: %i", world.crashCount);
+    } else {
+        const int right = w / 2 - 20;
+        ttf_textprintf_right_aa(buffer, body, right, h / 2 + 50, 0, "Best Time: %.1f sec",
+                                static_cast<double>(best[RECORD_BEST_TIME] / 100.0f));
+        ttf_textprintf_right_aa(buffer, body, right, h / 2 + 75, 0, "Most Lives: %i", wrapSub(best[RECORD_MOST_LIVES], 1));
+        ttf_textprintf_right_aa(buffer, body, right, h / 2 + 100, 0, "Fewest Times Caught: %i", best[RECORD_FEWEST_CAUGHT]);
+        ttf_textprintf_right_aa(buffer, body, right, h / 2 + 125, 0, "Fewest Collisions: %i", best[RECORD_FEWEST_COLLISIONS]);
+        ttf_textprintf_right_aa(buffer, body, right, h / 2 + 150, 0, "Fewest Crashes: %i", best[RECORD_FEWEST_CRASHES]);
+        const int left = w / 2 + 20;
+        ttf_textprintf_aa(buffer, body, left, h / 2 + 50, 0, "Your Time: %.1f sec", time);
+        ttf_textprintf_aa(buffer, body, left, h / 2 + 75, 0, "Your Lives: %i", lives);
+        ttf_textprintf_aa(buffer, body, left, h / 2 + 100, 0, "Your Times Caught: %i", world.caughtCount);
+        ttf_textprintf_aa(buffer, body, left, h / 2 + 125, 0, "Your Collisions: %i", world.collisionCount);
+        ttf_textprintf_aa(buffer, body, left, h / 2 + 150, 0, "Your Crashes: %i", world.crashCount);
+    }
+    ttf_textprintf_centre_aa(buffer, body, w / 2, h / 2 + 200, 0, "Records are only updated upon course completion.");
+}
+
+}  // namespace
+
+void CStatePlay::draw(CEngine*) {
+    if (world.leaveRequested) return;
+
+    SystemDriver& system = systemDriver();
+    CDisplay& screen = display();
+    BITMAP* buffer = screen.backBuffer;
+    const CAssetBitmap& bitmaps = bitmapRegistry();
+    const int w = system.screenWidth();
+    const int h = system.screenHeight();
+    const bool dozivar = world.practiceMode == 0;
+
+    blitByTag(buffer, "BG_IMG", 0, 0, 0, 0, w, h);
+
+    // A shift outside 0..30 would make the spacing meaningless; it is held to that range.
+    const int32_t shift = tuning.sectionShift() < 0 ? 0 : (tuning.sectionShift() > 30 ? 30 : tuning.sectionShift());
+    const int64_t spacing = int64_t{1} << shift;
+    const int64_t cameraX = world.cameraXi;
+    const int64_t cameraY = world.cameraYi;
+    int64_t first = cameraX >> shift;
+    if (first < 0) first = 0;
+    int64_t last = (spacing + cameraX + w) >> shift;
+    if (last > COURSE_POINTS - 1) last = COURSE_POINTS - 1;
+
+    BITMAP* const rock = bitmaps.get("ROCK_IMG");
+    BITMAP* const bush = bitmaps.get("BUSH_IMG");
+    BITMAP* const treeBack = bitmaps.get("TREE_BG_IMG");
+    BITMAP* const treeFront = bitmaps.get("TREE_FG_IMG");
+    BITMAP* const checkpoint = bitmaps.get("CHECKPOINT_IMG");
+    BITMAP* const checkpointHit = bitmaps.get("CHECKPOINT_HIT_IMG");
+    const int white = makecol(255, 255, 255);
+    const int64_t rockTop = tuning.cvar_objectsRockHeightTop;
+    const int64_t bushTop = tuning.cvar_objectsBushHeightTop;
+    const int64_t treeTop = tuning.cvar_objectsTreeHeightTop;
+
+    for (int64_t i = first; i < last; ++i) {
+        const int64_t x0 = (first << shift) - cameraX + (i - first) * spacing;
+        const int64_t x1 = x0 + spacing;
+        const int32_t heightA = course.courseHeight[i];
+        const int32_t heightB = course.courseHeight[i + 1];
+        const int64_t ya = heightA - cameraY;
+        const int64_t yb = heightB - cameraY;
+        const int64_t ymid = (ya + yb) >> 1;
+        const int32_t object = course.courseObject[i];
+
+        if (object == OBJECT_TREE) drawSprite(buffer, treeBack, x0, ymid - treeTop);
+        if (object == OBJECT_CHECKPOINT) drawSprite(buffer, i > world.restartPoint ? checkpoint : checkpointHit, x0, ymid - treeTop);
+
+        drawGround(buffer, x0, x1, ya, yb, heightA < heightB, w, h, white);
+
+        if (object == OBJECT_ROCK) drawSprite(buffer, rock, x0, ymid - rockTop);
+        if (object == OBJECT_BUSH) drawSprite(buffer, bush, x0, ymid - bushTop);
+        if (object == OBJECT_TREE) drawSprite(buffer, treeFront, x0, ymid - treeTop);
+    }
+
+    if (world.pauseStamp != 0 || (world.deathCountdown > 0 && dozivar)) drawOverlay(buffer, world, w, h);
+
+    const int64_t skierColumn =
+        (cameraX + (w >> 2) + truncToInt(world.skierSpeed * static_cast<float>(w >> 1))) >> shift;
+    if (skierColumn >= 0 && skierColumn < COURSE_POINTS) {
+        const int64_t sx = int64_t{world.skierXi} - cameraX;
+        const int64_t sy = int64_t{world.skierYi} - cameraY;
+        const bool juno = world.characterIsJuno != 0;
+        if (world.deathCountdown < 0) {
+            BITMAP* body = world.tucking ? bitmaps.get(juno ? "JUNO_TUCK_IMG" : "TALI_TUCK_IMG")
+                                         : bitmaps.get(juno ? "JUNO_IMG" : "TALI_IMG");
+            if (body) world.skierSpriteHeight = body->h;
+            drawStanding(buffer, body, sx, sy, world.bodyAngleFixed);
+            drawStanding(buffer, bitmaps.get(juno ? "JUNO_BOARD_IMG" : "TALI_BOARD_IMG"), sx, sy, world.boardAngleFixed);
+        } else {
+            drawStanding(buffer, bitmaps.get(juno ? "JUNO_SAD_IMG" : "TALI_SAD_IMG"), sx, sy + 20, world.groundAngle);
+        }
+    }
+
+    if (dozivar && world.monsterStartTime < playClock.load()) {
+        monsterSounds();
+        drawStanding(buffer, bitmaps.get("MONSTER_IMG"), int64_t{world.monsterXi} - cameraX,
+                     int64_t{world.monsterYi} - cameraY, world.monsterAngleFixed);
+    }
+
+    effectLayer().drawLayer(buffer);
+
+    const int black = makecol(0, 0, 0);
+    ALFONT_FONT* headline = fontRegistry().get("ANKLE_HG_TTF");
+    if (dozivar) {
+        drawSpriteByTag(buffer, world.characterIsJuno ? "JUNO_LIFE_IMG" : "TALI_LIFE_IMG", 20, h - 55);
+        ttf_textprintf_aa(buffer, headline, 70, h - 55, black, "x%i", wrapSub(world.livesLeft, 1));
+    } else {
+        const int dx = 2 - (rand() % 4);
+        const int dy = 2 - (rand() % 4);
+        ttf_textprintf_aa(buffer, headline, 40 + dx, h - 55 + dy, black, "Practice");
+    }
+
+    screen.present();
+}

@@ -1,0 +1,146 @@
+// Shared by the screen tests: a system driver that plays a script of pointer and key states, one
+// step per input poll, and the back buffer, input and registries those screens need.
+#pragma once
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/asset_registry.h"
+#include "assets/ttf.h"
+#include "audio/audio.h"
+#include "core/display.h"
+#include "input/input.h"
+#include "support/fake_system_driver.h"
+
+// One poll's worth of devices: the pointer, the mouse buttons (bit 0 left) and the keys held.
+struct InputStep {
+    int x, y, buttons;
+    std::vector<int> keys;
+};
+
+inline InputStep at(int x, int y, int buttons = 0, std::initializer_list<int> keys = {}) {
+    return InputStep{x, y, buttons, keys};
+}
+
+// Every screen loop rests once between polls, so each rest moves the script on a step. When the
+// script runs out the driver taps Esc over and over: that closes a help page and leaves the
+// selection, so a loop that misses its cue ends anyway and the test can say so.
+class ScriptedDriver : public FakeSystemDriver {
+public:
+    std::vector<InputStep> script;
+    size_t step = 0;
+    bool ranOut = false;
+    int hatchPolls = 0;
+    // Per rest: whether the help page had the screen (cursor hidden, pointer captured).
+    std::vector<bool> helpShown;
+    // The sounds waiting when the first poll read the pointer.
+    std::set<std::string, std::less<>> pendingAtFirstPoll;
+    bool firstPollSeen = false;
+
+    explicit ScriptedDriver(std::vector<InputStep> steps) : script(std::move(steps)) { apply(); }
+
+    void rest(unsigned int milliseconds) override {
+        FakeSystemDriver::rest(milliseconds);
+        helpShown.push_back(display().cursorVisible == 0 && input().mouseCapture == 1);
+        ++step;
+        apply();
+    }
+
+    int mouseX() const override {
+        if (!firstPollSeen) {
+            auto* self = const_cast<ScriptedDriver*>(this);
+            self->firstPollSeen = true;
+            self->pendingAtFirstPoll = audio().pendingSounds;
+        }
+        return FakeSystemDriver::mouseX();
+    }
+
+    // Number of separate stretches during which the help page was up.
+    int helpVisits() const {
+        int visits = 0;
+        for (size_t i = 0; i < helpShown.size(); ++i)
+            if (helpShown[i] && (i == 0 || !helpShown[i - 1])) ++visits;
+        return visits;
+    }
+
+private:
+    void apply() {
+        for (bool& k : keyState) k = false;
+        if (step < script.size()) {
+            const InputStep& s = script[step];
+            mx = s.x;
+            my = s.y;
+            buttons = s.buttons;
+            for (int k : s.keys) keyState[k] = true;
+            return;
+        }
+        ranOut = true;
+        buttons = 0;
+        keyState[KEY_ESC] = (hatchPolls++ % 2) == 0;
+    }
+};
+
+// The display, input and audio as a freshly started game has them, with a back buffer of the
+// driver's size; everything is put back afterwards.
+class ScreenTest : public ::testing::Test {
+protected:
+    void prepareScreen(int w, int h) {
+        display().backBuffer = create_bitmap(w, h);
+        clear_to_color(display().backBuffer, 0);
+        display().cursorSprite = nullptr;
+        display().cursorVisible = 0;
+        input() = CInput{};
+        input().keyboardEnabled = 1;
+        input().mouseEnabled = 1;
+        audio().pendingSounds.clear();
+    }
+
+    void TearDown() override {
+        if (display().backBuffer) destroy_bitmap(display().backBuffer);
+        display().backBuffer = nullptr;
+        input() = CInput{};
+        audio().pendingSounds.clear();
+        releaseRegistered();
+    }
+
+    // A solid test image registered under a tag; the registry owns it until releaseRegistered.
+    BITMAP* registerImage(const char* tag, int w, int h, int colour) {
+        BITMAP* image = create_bitmap(w, h);
+        clear_to_color(image, colour);
+        bitmapRegistry().assets[tag] = image;
+        images.push_back(image);
+        return image;
+    }
+
+    // The two play fonts, both from a real TrueType file; false when the text layer cannot load it.
+    bool registerFonts() {
+        static const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        const std::pair<const char*, int> sizes[] = {{"ANKLE_HG_TTF", 40}, {"ANKLE_LG_TTF", 22}};
+        for (const auto& [tag, size] : sizes) {
+            ALFONT_FONT* font = ttf_load_font(FONT_FILE);
+            if (!font) return false;
+            ttf_set_font_size(font, size);
+            fontRegistry().assets[tag] = font;
+            fonts.push_back(font);
+        }
+        return true;
+    }
+
+    void releaseRegistered() {
+        for (BITMAP* image : images) destroy_bitmap(image);
+        images.clear();
+        for (ALFONT_FONT* font : fonts) ttf_destroy_font(font);
+        fonts.clear();
+        bitmapRegistry().assets.clear();
+        fontRegistry().assets.clear();
+    }
+
+private:
+    std::vector<BITMAP*> images;
+    std::vector<ALFONT_FONT*> fonts;
+};

@@ -1,0 +1,286 @@
+// The course selection screen driven through scripted pointer and key states.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "audio/audio.h"
+#include "core/display.h"
+#include "core/engine.h"
+#include "input/input.h"
+#include "screens_fixture.h"
+#include "states/play_state.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Away from every button and course column.
+constexpr int IDLE_X = 60, IDLE_Y = 500;
+
+class SelectionTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        prepareScreen(1024, 768);
+        registerFonts();
+        PlayWorld& world = playState().world;
+        world.practiceMode = 0;
+        world.characterIsJuno = 1;
+        world.courseNumber = 1;
+        world.leaveRequested = 0;
+    }
+
+    void TearDown() override {
+        PlayWorld& world = playState().world;
+        world.practiceMode = 0;
+        world.characterIsJuno = 1;
+        ScreenTest::TearDown();
+    }
+};
+
+// A left click at (x, y): pointer there, button down for one poll, then up.
+std::vector<InputStep> clickAt(int x, int y) { return {at(x, y), at(x, y, 1), at(x, y)}; }
+
+// Esc pressed and released with the pointer at rest: the way out of the selection.
+void appendLeave(std::vector<InputStep>& steps) {
+    steps.push_back(at(IDLE_X, IDLE_Y, 0, {KEY_ESC}));
+    steps.push_back(at(IDLE_X, IDLE_Y));
+}
+
+struct ButtonCase {
+    int x, y;
+    int practiceBefore, junoBefore;
+    int practiceAfter, junoAfter;
+};
+
+TEST_F(SelectionTest, ButtonsChangeModeAndRiderOnlyStrictlyInsideTheirBounds) {
+    const ButtonCase cases[] = {
+        {18, 16, 1, 1, 0, 1},     // DoziVar mode, top-left corner inside
+        {191, 75, 1, 1, 0, 1},    // DoziVar mode, bottom-right corner inside
+        {17, 50, 1, 1, 1, 1},     // left edge is outside
+        {100, 76, 1, 1, 1, 1},    // bottom edge is outside
+        {18, 94, 0, 1, 1, 1},     // Practice
+        {191, 154, 0, 1, 1, 1},
+        {192, 120, 0, 1, 0, 1},
+        {100, 93, 0, 1, 0, 1},
+        {321, 15, 0, 0, 0, 1},    // Juno
+        {495, 192, 0, 0, 0, 1},
+        {496, 100, 0, 0, 0, 0},
+        {400, 193, 0, 0, 0, 0},
+        {526, 15, 0, 1, 0, 0},    // Tali
+        {699, 192, 0, 1, 0, 0},
+        {525, 100, 0, 1, 0, 1},
+        {700, 100, 0, 1, 0, 1},
+        {510, 100, 0, 1, 0, 1},   // between the two riders
+    };
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "click at " << c.x << "," << c.y);
+        PlayWorld& world = playState().world;
+        world.practiceMode = c.practiceBefore;
+        world.characterIsJuno = c.junoBefore;
+        std::vector<InputStep> steps = clickAt(c.x, c.y);
+        appendLeave(steps);
+        ScriptedDriver driver(steps);
+        input() = CInput{};
+        input().keyboardEnabled = input().mouseEnabled = 1;
+        playState().runSelectionScreen();
+        EXPECT_FALSE(driver.ranOut);
+        EXPECT_EQ(world.practiceMode, c.practiceAfter);
+        EXPECT_EQ(world.characterIsJuno, c.junoAfter);
+        EXPECT_EQ(world.leaveRequested, 1);
+    }
+}
+
+struct CourseCase {
+    int x, y;
+    int course;   // -1: nothing under the pointer
+};
+
+// Columns are 204 wide from x = 103 (so course 2 begins at 307, not 308), strictly inside
+// 103 < x < 919 and 236 < y < 714.
+const CourseCase COURSE_CASES[] = {
+    {103, 400, -1}, {104, 400, 1}, {306, 400, 1}, {307, 400, 2}, {510, 400, 2}, {511, 400, 3},
+    {714, 400, 3},  {715, 400, 4}, {918, 400, 4}, {919, 400, -1}, {600, 236, -1}, {600, 237, 3},
+    {600, 713, 3},  {600, 714, -1},
+};
+
+TEST_F(SelectionTest, ClickStartsTheCourseUnderThePointerOnly) {
+    for (const CourseCase& c : COURSE_CASES) {
+        SCOPED_TRACE(testing::Message() << "click at " << c.x << "," << c.y);
+        std::vector<InputStep> steps = clickAt(c.x, c.y);
+        ScriptedDriver driver(steps);
+        input() = CInput{};
+        input().keyboardEnabled = input().mouseEnabled = 1;
+        audio().pendingSounds.clear();
+        playState().runSelectionScreen();
+        const PlayWorld& world = playState().world;
+        EXPECT_EQ(world.courseNumber, c.course);
+        if (c.course > 0) {
+            EXPECT_FALSE(driver.ranOut);
+            EXPECT_EQ(driver.step, 1u) << "starts on the poll that saw the press";
+            EXPECT_EQ(world.leaveRequested, 0);
+            EXPECT_EQ(audio().pendingSounds.count("BUMP_SFX"), 1u);
+        } else {
+            EXPECT_TRUE(driver.ranOut) << "nothing to start: only the Esc tap ends it";
+            EXPECT_EQ(world.leaveRequested, 1);
+        }
+    }
+}
+
+TEST_F(SelectionTest, EnterAndSpaceStartTheCourseUnderThePointerAndDoNothingElsewhere) {
+    struct KeyCase {
+        int key, x;
+        int course;
+    };
+    const KeyCase cases[] = {
+        {KEY_ENTER, 104, 1}, {KEY_SPACE, 918, 4}, {KEY_ENTER, 103, -1}, {KEY_SPACE, 919, -1}, {KEY_ENTER, 60, -1},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " at x " << c.x);
+        ScriptedDriver driver({at(c.x, 400), at(c.x, 400, 0, {c.key}), at(c.x, 400, 0, {c.key}), at(c.x, 400)});
+        input() = CInput{};
+        input().keyboardEnabled = input().mouseEnabled = 1;
+        playState().runSelectionScreen();
+        const PlayWorld& world = playState().world;
+        EXPECT_EQ(world.courseNumber, c.course);
+        EXPECT_EQ(world.leaveRequested, c.course > 0 ? 0 : 1);
+        EXPECT_EQ(driver.ranOut, c.course < 0);
+    }
+}
+
+TEST_F(SelectionTest, HeldKeyFromBeforeTheScreenDoesNotStartACourse) {
+    // Space still held from the title screen: only a fresh press counts.
+    input() = CInput{};
+    input().keyboardEnabled = input().mouseEnabled = 1;
+    input().keys[SLOT_SPACE] = CONTROL_HELD;
+    ScriptedDriver driver({at(400, 400, 0, {KEY_SPACE}), at(400, 400, 0, {KEY_SPACE}), at(400, 400),
+                           at(400, 400, 0, {KEY_SPACE})});
+    playState().runSelectionScreen();
+    EXPECT_FALSE(driver.ranOut);
+    EXPECT_EQ(driver.step, 3u);
+    EXPECT_EQ(playState().world.courseNumber, 2);
+}
+
+TEST_F(SelectionTest, EscLeavesOnReleaseNotOnPress) {
+    ScriptedDriver driver({at(IDLE_X, IDLE_Y, 0, {KEY_ESC}), at(IDLE_X, IDLE_Y, 0, {KEY_ESC}),
+                           at(IDLE_X, IDLE_Y, 0, {KEY_ESC}), at(IDLE_X, IDLE_Y)});
+    playState().runSelectionScreen();
+    EXPECT_FALSE(driver.ranOut);
+    EXPECT_EQ(driver.step, 3u);
+    EXPECT_EQ(playState().world.leaveRequested, 1);
+    EXPECT_EQ(playState().world.courseNumber, -1);
+}
+
+TEST_F(SelectionTest, EscLeavingOverACourseKeepsThatCourseNumber) {
+    ScriptedDriver driver({at(600, 300, 0, {KEY_ESC}), at(600, 300)});
+    playState().runSelectionScreen();
+    EXPECT_EQ(playState().world.leaveRequested, 1);
+    EXPECT_EQ(playState().world.courseNumber, 3);
+}
+
+// Each key that closes the help page, held for a few polls with the pointer over a course: the
+// page closes once, the selection neither starts that course nor reopens the page, and a later
+// fresh press still works.
+TEST_F(SelectionTest, KeyThatClosesTheHelpPageDoesNotActAgain) {
+    struct CloseCase {
+        const char* name;
+        int key;      // 0: the left mouse button
+    };
+    const CloseCase cases[] = {
+        {"F1", KEY_F1}, {"left button", 0}, {"Esc", KEY_ESC}, {"Space", KEY_SPACE}, {"Enter", KEY_ENTER},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto holding = [&](int x, int y) {
+            return c.key ? at(x, y, 0, {c.key}) : at(x, y, 1);
+        };
+        std::vector<InputStep> steps = {
+            at(400, 400), at(400, 400, 0, {KEY_F1}), at(400, 400), at(400, 400),   // open, page up
+            holding(400, 400), holding(400, 400), holding(400, 400), holding(400, 400),   // close, held
+            at(400, 400), at(400, 400), at(400, 400),                             // released
+            at(400, 400, 0, {KEY_ENTER}),                                         // a fresh start
+        };
+        ScriptedDriver driver(steps);
+        input() = CInput{};
+        input().keyboardEnabled = input().mouseEnabled = 1;
+        playState().runSelectionScreen();
+        EXPECT_FALSE(driver.ranOut);
+        EXPECT_EQ(driver.step, steps.size() - 1);
+        EXPECT_EQ(driver.helpVisits(), 1);
+        EXPECT_EQ(playState().world.leaveRequested, 0);
+        EXPECT_EQ(playState().world.courseNumber, 2);
+        EXPECT_EQ(display().cursorVisible, 1) << "the pointer is back for the selection";
+        EXPECT_EQ(input().mouseCapture, 0);
+    }
+}
+
+TEST_F(SelectionTest, HelpPageIgnoresKeysThatDoNotCloseIt) {
+    std::vector<InputStep> steps = {
+        at(400, 400, 0, {KEY_F1}), at(400, 400), at(400, 400, 2), at(400, 400), at(400, 400, 0, {KEY_P}),
+        at(400, 400), at(400, 400, 0, {KEY_F1}), at(400, 400), at(IDLE_X, IDLE_Y, 0, {KEY_ESC}), at(IDLE_X, IDLE_Y),
+    };
+    ScriptedDriver driver(steps);
+    playState().runSelectionScreen();
+    EXPECT_FALSE(driver.ranOut);
+    // Polls 0..6 are the page (right button and P do nothing); F1 at 6 closes it.
+    ASSERT_GE(driver.helpShown.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(driver.helpShown[i]) << "rest " << i;
+    EXPECT_EQ(driver.helpVisits(), 1);
+    EXPECT_EQ(playState().world.leaveRequested, 1);
+}
+
+// The whole entry: whatever the last run chose, the rider is Juno again, the mode stays, and the
+// screen hands over with the pointer hidden and captured for the ride.
+TEST_F(SelectionTest, EntryResetsTheRiderKeepsTheModeAndHandsOverThePointer) {
+    ScopedTempDir dir;
+    PlayWorld& world = playState().world;
+    world.characterIsJuno = 0;
+    world.practiceMode = 1;
+    world.courseNumber = 9;
+    world.leaveRequested = 1;
+    ScriptedDriver driver({at(IDLE_X, IDLE_Y), at(IDLE_X, IDLE_Y, 0, {KEY_ESC}), at(IDLE_X, IDLE_Y)});
+    playState().init();
+    EXPECT_FALSE(driver.ranOut);
+    EXPECT_EQ(world.characterIsJuno, 1);
+    EXPECT_EQ(world.practiceMode, 1);
+    EXPECT_EQ(world.leaveRequested, 1);
+    EXPECT_EQ(world.courseNumber, -1);
+    EXPECT_EQ(display().cursorVisible, 0);
+    EXPECT_EQ(input().mouseCapture, 1);
+    playState().cleanup();
+}
+
+TEST_F(SelectionTest, TitleAnvilSoundsAsTheSelectionOpensAndOtherLeftoversAreDropped) {
+    ScopedTempDir dir;
+    queueSound(audio(), "ANVIL_SFX");
+    queueSound(audio(), "CHECKPOINT_SFX");
+    ScriptedDriver driver({at(IDLE_X, IDLE_Y, 0, {KEY_ESC}), at(IDLE_X, IDLE_Y)});
+    playState().init();
+    ASSERT_TRUE(driver.firstPollSeen);
+    EXPECT_EQ(driver.pendingAtFirstPoll, (std::set<std::string, std::less<>>{"ANVIL_SFX"}));
+    playState().cleanup();
+}
+
+TEST_F(SelectionTest, SelectionPacesItselfWithARestPerPass) {
+    ScriptedDriver driver({at(IDLE_X, IDLE_Y), at(IDLE_X, IDLE_Y), at(IDLE_X, IDLE_Y), at(IDLE_X, IDLE_Y, 0, {KEY_ESC}),
+                           at(IDLE_X, IDLE_Y)});
+    playState().runSelectionScreen();
+    ASSERT_EQ(driver.rests.size(), 4u);
+    for (unsigned int ms : driver.rests) EXPECT_EQ(ms, 10u);
+    EXPECT_EQ(driver.presentedFrames, 5);
+}
+
+TEST(SelectionQuitTest, QuitButtonEndsTheProcessWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScriptedDriver driver(clickAt(900, 40));
+            display().backBuffer = create_bitmap(1024, 768);
+            input().keyboardEnabled = input().mouseEnabled = 1;
+            CEngine engine;
+            setEngineInstance(&engine);
+            playState().runSelectionScreen();
+            std::exit(3);   // not reached when the button works
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
