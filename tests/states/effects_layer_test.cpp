@@ -1,0 +1,353 @@
+// The effect layer: its snow field, the camera shift and wrap, spray lifetimes and room-making,
+// the crash burst and drawing.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "assets/asset_registry.h"
+#include "core/timer.h"
+#include "states/effect_layer.h"
+#include "support/fake_system_driver.h"
+
+namespace {
+
+// Spray particle i of a layer, live, still and unchanging, expiring at the given time.
+void setSpray(EffectLayer& layer, int i, float x, float y, int32_t expiry) {
+    SprayParticle& p = layer.sprays[i];
+    p = SprayParticle{};
+    p.x = x;
+    p.y = y;
+    p.expiry = expiry;
+}
+
+std::vector<int32_t> liveExpiries(const EffectLayer& layer) {
+    std::vector<int32_t> v;
+    for (int i = 0; i < layer.sprayCount; ++i) v.push_back(layer.sprays[i].expiry);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(EffectLayerTest, TheSnowFieldComesFromRandInItsOrder) {
+    std::srand(7);
+    auto layer = std::make_unique<EffectLayer>();
+    std::srand(7);
+    for (int i = 0; i < EffectLayer::SNOWFLAKES; ++i) {
+        const Snowflake& f = layer->snow[i];
+        const int x = std::rand() % 1024, y = std::rand() % 1024;
+        const int vx = std::rand() % 100, vy = std::rand() % 80;
+        const int angle = std::rand() % 256, spin = std::rand() % 100;
+        ASSERT_EQ(f.x, static_cast<float>(x)) << i;
+        ASSERT_EQ(f.y, static_cast<float>(y)) << i;
+        ASSERT_FLOAT_EQ(f.vx, static_cast<float>(vx / 50.0 - 0.5 - 1.4)) << i;
+        ASSERT_FLOAT_EQ(f.vy, static_cast<float>(vy / 70.0 + 0.5 + 0.6)) << i;
+        ASSERT_EQ(f.angle, itofix(angle)) << i;
+        ASSERT_EQ(f.spin, ftofix((spin / 20.0 - 2.5) * 8.0)) << i;
+    }
+    EXPECT_EQ(layer->sprayCount, 0);
+    EXPECT_EQ(layer->flyingCount, 0);
+    // The global layer exists before anything runs: its snow is already falling.
+    for (const Snowflake& f : effectLayer().snow) {
+        EXPECT_GE(f.vy, 1.1f);
+        EXPECT_LE(f.vy, 2.25f);
+    }
+}
+
+TEST(EffectLayerTest, EverythingMovesAgainstTheCamera) {
+    FakeSystemDriver fake;
+    playClock = 100;
+    auto layer = std::make_unique<EffectLayer>();
+    layer->resetAt(50, 20);
+    Snowflake& f = layer->snow[0];
+    f.x = 500, f.y = 300, f.vx = -1, f.vy = 2, f.angle = itofix(10), f.spin = itofix(3);
+    layer->sprayCount = 1;
+    setSpray(*layer, 0, 200, 100, 5000);
+    layer->sprays[0].vx = 1;
+    layer->sprays[0].vy = -3;
+    layer->crashBurst(400, 400);
+    for (FlyingItem& item : layer->flying) item.vx = 2, item.vy = -4;
+
+    layer->advance(60, 20);   // the camera moves 10 to the right
+
+    EXPECT_FLOAT_EQ(f.x, 500 - 1 - 10);
+    EXPECT_FLOAT_EQ(f.y, 302);
+    EXPECT_EQ(f.angle, itofix(13));
+    EXPECT_FLOAT_EQ(layer->sprays[0].x, 200 + 1 - 10);
+    EXPECT_FLOAT_EQ(layer->sprays[0].vy, -2.8f);   // gravity before the move
+    EXPECT_FLOAT_EQ(layer->sprays[0].y, 100 - 2.8f);
+    for (const FlyingItem& item : layer->flying) {
+        EXPECT_FLOAT_EQ(item.x, 400 + 2 - 10);
+        EXPECT_FLOAT_EQ(item.vy, -3.8f);
+        EXPECT_FLOAT_EQ(item.y, 400 - 3.8f);
+    }
+    EXPECT_FLOAT_EQ(layer->lastCameraX, 60);
+
+    layer->advance(60, 25);   // then 5 down
+    EXPECT_FLOAT_EQ(f.y, 302 + 2 - 5);
+    EXPECT_FLOAT_EQ(f.x, 489 - 1);
+}
+
+struct WrapCase {
+    const char* what;
+    float x, y, vx, vy;
+    float expectedX, expectedY;
+};
+
+TEST(EffectLayerTest, FlakesWrapAroundTheCurrentScreen) {
+    FakeSystemDriver fake;
+    fake.width = 640;
+    fake.height = 480;
+    const WrapCase cases[] = {
+        {"off the right edge", 639.5f, 10, 1, 0, 0.5f, 10},
+        {"off the left edge", 0.25f, 10, -0.5f, 0, 639.75f, 10},
+        {"off the top", 100, 0.5f, 0, -1, 100, 479.5f},
+        {"off the bottom", 100, 479.5f, 0, 1, 100, 0.5f},
+        {"on the edge stays", 640, 480, 0, 0, 640, 480},
+        {"far away is folded back", 100000.5f, -100000.5f, 0, 0, std::fmod(100000.5f, 640.0f), 480 - std::fmod(100000.5f, 480.0f)},
+    };
+    for (const WrapCase& c : cases) {
+        auto layer = std::make_unique<EffectLayer>();
+        Snowflake& f = layer->snow[0];
+        f.x = c.x, f.y = c.y, f.vx = c.vx, f.vy = c.vy;
+        layer->advance(0, 0);
+        EXPECT_FLOAT_EQ(f.x, c.expectedX) << c.what;
+        EXPECT_FLOAT_EQ(f.y, c.expectedY) << c.what;
+    }
+}
+
+TEST(EffectLayerTest, ACameraStepThatIsNotANumberMovesNothing) {
+    FakeSystemDriver fake;
+    auto layer = std::make_unique<EffectLayer>();
+    layer->advance(NAN, 0);
+    layer->advance(0, INFINITY);
+    for (const Snowflake& f : layer->snow) {
+        EXPECT_TRUE(std::isfinite(f.x) && std::isfinite(f.y));
+    }
+}
+
+TEST(EffectLayerTest, ExpiredSpraysAreReplacedByTheLastLiveOne) {
+    FakeSystemDriver fake;
+    playClock = 1000;
+    auto layer = std::make_unique<EffectLayer>();
+    layer->resetAt(0, 0);
+    layer->sprayCount = 4;
+    setSpray(*layer, 0, 10, 0, 999);    // expired
+    setSpray(*layer, 1, 20, 0, 1000);   // due now: not yet expired
+    setSpray(*layer, 2, 30, 0, 900);    // expired, and will be the last
+    setSpray(*layer, 3, 40, 0, 2000);
+    layer->advance(0, 0);
+    ASSERT_EQ(layer->sprayCount, 2);
+    // Slot 0 took the particle from slot 3, untouched this tick (no gravity yet).
+    EXPECT_FLOAT_EQ(layer->sprays[0].x, 40);
+    EXPECT_EQ(layer->sprays[0].expiry, 2000);
+    EXPECT_FLOAT_EQ(layer->sprays[0].vy, 0);
+    EXPECT_FLOAT_EQ(layer->sprays[1].x, 20);
+    EXPECT_FLOAT_EQ(layer->sprays[1].vy, 0.2f);
+}
+
+struct RoomCase {
+    const char* what;
+    int live;
+    int emit;
+    int32_t firstExpiry;   // live particle i expires at firstExpiry + i * step
+    int32_t step;
+    int expectedOld;         // old particles left before the emission
+};
+
+TEST(EffectLayerTest, EmittingIntoAFullLayerAgesTheOldSpraysToMakeRoom) {
+    FakeSystemDriver fake;
+    const RoomCase cases[] = {
+        {"one pass frees ten", 198, 4, 1000, 1, 188},
+        {"several passes, one removal each", 198, 4, 1000, 10, 195},
+        {"far future lifetimes do not take forever", 198, 4, 2000000000, 10, 195},
+        {"the latest possible expiry", 198, 4, INT32_MAX, 0, 0},
+        {"room is already there", 195, 4, 1000, 1, 195},
+        {"more than can ever be live", 10, 500, 1000, 1, 0},
+    };
+    for (const RoomCase& c : cases) {
+        playClock = 1000;
+        auto layer = std::make_unique<EffectLayer>();
+        layer->sprayCount = c.live;
+        for (int i = 0; i < c.live; ++i) setSpray(*layer, i, 0, 0, c.firstExpiry + i * c.step);
+        layer->emitSnow(c.emit, 5, 5, 10, 0, 10, 0);
+        const int emitted = std::min(c.emit, 199);
+        EXPECT_EQ(layer->sprayCount, c.expectedOld + emitted) << c.what;
+        EXPECT_LE(layer->sprayCount, 199) << c.what;
+    }
+}
+
+TEST(EffectLayerTest, RoomMakingAgesEverySurvivorOncePerPass) {
+    FakeSystemDriver fake;
+    playClock = 1000;
+    auto layer = std::make_unique<EffectLayer>();
+    layer->sprayCount = 198;
+    for (int i = 0; i < 198; ++i) setSpray(*layer, i, 0, 0, 1000 + i);
+    layer->emitSnow(4, 5, 5, 10, 0, 10, 0);
+    std::vector<int32_t> old;
+    for (int i = 0; i < layer->sprayCount; ++i) {
+        if (layer->sprays[i].x == 0) old.push_back(layer->sprays[i].expiry);
+    }
+    std::sort(old.begin(), old.end());
+    ASSERT_EQ(old.size(), 188u);
+    for (size_t k = 0; k < old.size(); ++k) EXPECT_EQ(old[k], 1000 + static_cast<int32_t>(k)) << k;
+}
+
+TEST(EffectLayerTest, SprayLifetimesDependOnTheDirection) {
+    FakeSystemDriver fake;
+    playClock = 500;
+    for (int direction : {196, 192, 10}) {
+        auto layer = std::make_unique<EffectLayer>();
+        layer->emitSnow(150, 0, 0, direction, 0, 10, 0);
+        const std::vector<int32_t> e = liveExpiries(*layer);
+        const int32_t base = direction == 196 ? 90 : 30;
+        EXPECT_GE(e.front(), 500 + base) << direction;
+        EXPECT_LE(e.back(), 500 + base + 59) << direction;
+    }
+}
+
+TEST(EffectLayerTest, EmittedSpraysFollowTheirDraws) {
+    FakeSystemDriver fake;
+    playClock = 300;
+    auto layer = std::make_unique<EffectLayer>();
+    std::srand(11);
+    layer->emitSnow(2, 40, 50, 196, 16, 20, 3);
+    const int marker = std::rand();
+
+    std::srand(11);
+    for (int n = 0; n < 2; ++n) {
+        const int a = std::rand() % 16 + 196 - 8;
+        const double s = ((std::rand() % 24 - 12) * 0.125 + 20) * 0.1;
+        const int angle = std::rand() % 256;
+        const int spin = std::rand() % 100;
+        const int life = std::rand() % 60;
+        const SprayParticle& p = layer->sprays[n];
+        EXPECT_FLOAT_EQ(p.x, 40);
+        EXPECT_FLOAT_EQ(p.y, 50);
+        EXPECT_NEAR(p.vx, fixtof(fixcos(itofix(a))) * s, 1e-5);
+        EXPECT_NEAR(p.vy, fixtof(fixsin(itofix(a))) * s, 1e-5);
+        EXPECT_EQ(p.angle, itofix(angle));
+        EXPECT_EQ(p.spin, ftofix((spin / 20.0 - 2.5) * 50.0));
+        EXPECT_EQ(p.expiry, 300 + 90 + life);
+    }
+    EXPECT_EQ(std::rand(), marker);
+
+    // Without spreads only the angle, spin and lifetime are drawn.
+    std::srand(12);
+    layer->emitSnow(1, 0, 0, 64, 0, 30, 0);
+    const int afterFixed = std::rand();
+    std::srand(12);
+    for (int k = 0; k < 3; ++k) std::rand();
+    EXPECT_EQ(std::rand(), afterFixed);
+    EXPECT_NEAR(layer->sprays[2].vy, 3.0, 1e-4);   // 64 units is straight down the screen
+}
+
+TEST(EffectLayerTest, ACrashThrowsFourItemsUpwards) {
+    auto layer = std::make_unique<EffectLayer>();
+    std::srand(3);
+    layer->crashBurst(300, 200);
+    EXPECT_EQ(layer->flyingCount, 4);
+    std::srand(3);
+    for (const FlyingItem& item : layer->flying) {
+        const int a = std::rand() % 40 + 176;
+        const double s = ((std::rand() % 240 - 120) * 0.125 + 70) * 0.1;
+        EXPECT_EQ(item.angle, itofix(std::rand() % 256));
+        EXPECT_EQ(item.spin, ftofix((std::rand() % 100 / 20.0 - 2.5) * 3.0));
+        EXPECT_FLOAT_EQ(item.x, 300);
+        EXPECT_FLOAT_EQ(item.y, 200);
+        EXPECT_NEAR(item.vx, fixtof(fixcos(itofix(a))) * s, 1e-5);
+        EXPECT_NEAR(item.vy, fixtof(fixsin(itofix(a))) * s, 1e-5);
+        EXPECT_LT(item.vy, 0);
+        const double speed = std::hypot(item.vx, item.vy);
+        EXPECT_GE(speed, 5.5 - 1e-3);
+        EXPECT_LE(speed, 8.5 + 1e-3);
+    }
+    layer->resetAt(7, 8);
+    EXPECT_EQ(layer->flyingCount, 0);
+    EXPECT_FLOAT_EQ(layer->lastCameraX, 7);
+    EXPECT_FLOAT_EQ(layer->lastCameraY, 8);
+}
+
+TEST(EffectLayerTest, LongLivedSpinNeverOverflows) {
+    FakeSystemDriver fake;
+    auto layer = std::make_unique<EffectLayer>();
+    layer->crashBurst(0, 0);
+    for (Snowflake& f : layer->snow) f.spin = itofix(127);
+    for (FlyingItem& item : layer->flying) item.spin = itofix(-127);
+    layer->snow[0].angle = 0;
+    layer->flying[0].angle = 0;
+    for (int t = 0; t < 20000; ++t) layer->advance(0, 0);   // under the sanitizer build: no overflow
+    EXPECT_EQ(layer->snow[0].angle, itofix(20000 * 127 % 256));
+    EXPECT_EQ(layer->flying[0].angle, itofix(256 - 20000 * 127 % 256));
+    BITMAP* bmp = create_bitmap(64, 64);
+    layer->drawLayer(bmp);
+    destroy_bitmap(bmp);
+}
+
+class EffectDrawTest : public ::testing::Test {
+protected:
+    BITMAP* dest = nullptr;
+    std::unique_ptr<EffectLayer> layer = std::make_unique<EffectLayer>();
+    int white = 0;
+    void SetUp() override {
+        dest = create_bitmap(200, 200);
+        clear_to_color(dest, 0);
+        white = makecol(255, 255, 255);
+        for (Snowflake& f : layer->snow) f.x = -500, f.y = -500;
+    }
+    void TearDown() override { destroy_bitmap(dest); }
+    int whitePixels() const {
+        int n = 0;
+        for (int y = 0; y < dest->h; ++y) {
+            for (int x = 0; x < dest->w; ++x) n += getpixel(dest, x, y) == white;
+        }
+        return n;
+    }
+};
+
+TEST_F(EffectDrawTest, AFlakeIsATurningCross) {
+    Snowflake& f = layer->snow[0];
+    f.x = 100.9f, f.y = 50.9f, f.angle = 0;   // truncated to (100, 50); 1.5 rounds to 2
+    layer->drawLayer(dest);
+    for (int x = 98; x <= 102; ++x) EXPECT_EQ(getpixel(dest, x, 50), white) << x;
+    EXPECT_NE(getpixel(dest, 97, 50), white);
+    EXPECT_NE(getpixel(dest, 103, 50), white);
+    EXPECT_EQ(whitePixels(), 5);
+
+    clear_to_color(dest, 0);
+    f.angle = itofix(32);   // an eighth of a turn: both diagonals
+    layer->drawLayer(dest);
+    EXPECT_EQ(getpixel(dest, 99, 49), white);
+    EXPECT_EQ(getpixel(dest, 101, 51), white);
+    EXPECT_EQ(getpixel(dest, 99, 51), white);
+    EXPECT_EQ(getpixel(dest, 101, 49), white);
+}
+
+TEST_F(EffectDrawTest, ASprayIsThreeParallelStrokes) {
+    layer->sprayCount = 1;
+    setSpray(*layer, 0, 100, 100, 1 << 30);
+    layer->sprays[0].angle = 0;   // 1.2 rounds to 1
+    layer->drawLayer(dest);
+    for (int x = 99; x <= 101; ++x) EXPECT_EQ(getpixel(dest, x, 100), white) << x;
+    for (int x = 100; x <= 102; ++x) EXPECT_EQ(getpixel(dest, x, 99), white) << x;
+    for (int x = 98; x <= 100; ++x) EXPECT_EQ(getpixel(dest, x, 101), white) << x;
+    EXPECT_EQ(whitePixels(), 9);
+}
+
+TEST_F(EffectDrawTest, FarAwayPositionsAreHarmless) {
+    layer->snow[0].x = 3e9f;
+    layer->snow[1].y = -3e9f;
+    layer->snow[2].x = NAN;
+    layer->sprayCount = 2;
+    setSpray(*layer, 0, 1e20f, -1e20f, 0);
+    setSpray(*layer, 1, INFINITY, 5, 0);
+    layer->crashBurst(1e12f, -1e12f);
+    layer->drawLayer(dest);
+    layer->drawLayer(nullptr);
+    EXPECT_EQ(whitePixels(), 0);
+}
+
+}  // namespace
