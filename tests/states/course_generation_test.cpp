@@ -1,0 +1,379 @@
+// Course generation from tuning values (draw order, obstacle slots, smoothing) and the stored
+// course file that overlays it (layout, short files, the finish pass).
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/timer.h"
+#include "states/play_state.h"
+#include "support/fake_system_driver.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Generation {
+    int steepness = 10;
+    int smoothness = 0;
+    int firstMin = 5;
+    int minDist = 3;
+    int maxDist = 9;
+    int jagged = 0;
+    int lives = 3;
+    int checkpointsNeeded = 2;
+};
+
+std::string tuningFile(const Generation& g) {
+    return "[include]\nimageSet = noLoad\n"
+           "[world]\ncvar_mapSectionWshift = 5\ncvar_mapLivesThisLevel = " + std::to_string(g.lives) +
+           "\ncvar_mapCheckPointsNeeded = " + std::to_string(g.checkpointsNeeded) +
+           "\n[boss]\ncvar_bossHeadstartHS = 200\n"
+           "[randLevelBaseValues]\ncvar_levelSteepness = " + std::to_string(g.steepness) +
+           "\ncvar_levelSmoothness = " + std::to_string(g.smoothness) +
+           "\ncvar_levelFirstObstMinDist = " + std::to_string(g.firstMin) +
+           "\ncvar_levelMinObstDist = " + std::to_string(g.minDist) +
+           "\ncvar_levelMaxObstDist = " + std::to_string(g.maxDist) +
+           "\ncvar_levelJaggedPower = " + std::to_string(g.jagged) + "\n";
+}
+
+class CourseTest : public ::testing::Test {
+protected:
+    FakeSystemDriver fake;
+    ScopedTempDir dir;
+    std::unique_ptr<CStatePlay> play = std::make_unique<CStatePlay>();
+
+    void SetUp() override { play->world.courseNumber = 2; }
+    void TearDown() override { set_config_file(""); }
+
+    int generate(const Generation& g) {
+        dir.writeFile("data/states/play-2.hms", tuningFile(g));
+        return play->generateCourse();
+    }
+
+    void writeCourse(const std::vector<int32_t>& values) {
+        std::string bytes;
+        for (int32_t v : values) {
+            const uint32_t u = static_cast<uint32_t>(v);
+            for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
+        }
+        dir.writeFile("data/states/bin-2.hmb", bytes);
+    }
+};
+
+// Replays the draws of a generation with smoothness 0: objects and raw heights.
+struct Replay {
+    std::vector<int32_t> objects, heights;
+    std::vector<int> slots;
+};
+
+Replay replay(const Generation& g) {
+    Replay r;
+    const long long spread = g.maxDist - g.minDist > 0 ? g.maxDist - g.minDist : 1;
+    long long gap = std::rand() % spread + g.firstMin;
+    for (int i = 0; i < COURSE_POINTS; ++i) {
+        --gap;
+        int32_t object = 0;
+        if (gap < 0) {
+            object = std::rand() % 5;
+            gap = std::rand() % spread + g.minDist;
+            r.slots.push_back(i);
+        }
+        const int k = std::rand() % 99 + 1;
+        r.objects.push_back(object);
+        r.heights.push_back(i * g.steepness + static_cast<int32_t>(g.jagged * 0.01 * k));
+    }
+    return r;
+}
+
+TEST_F(CourseTest, GenerationFollowsTheDrawsInTheirOrder) {
+    const Generation cases[] = {
+        {10, 0, 5, 3, 9, 40},
+        {-4, 0, 0, 0, 20, 1000},
+        {7, 0, 12, 8, 8, 50},    // no spread: every gap is the minimum
+        {7, 0, 2, 9, 4, 50},     // a maximum below the minimum: the same
+    };
+    for (const Generation& g : cases) {
+        std::srand(4242);
+        ASSERT_EQ(generate(g), 0);
+        const int next = std::rand();
+        std::srand(4242);
+        const Replay r = replay(g);
+        EXPECT_EQ(std::rand(), next) << "the same number of draws";
+        for (int i = 0; i < COURSE_POINTS; ++i) {
+            ASSERT_EQ(play->course.courseObject[i], r.objects[i]) << i;
+            ASSERT_EQ(play->course.courseHeight[i], r.heights[i]) << i;
+        }
+    }
+}
+
+struct SlotCase {
+    const char* what;
+    int firstMin, minDist, maxDist;
+    std::vector<int> firstSlots;
+};
+
+TEST_F(CourseTest, ObjectSlotsStartAtTheFirstGapAndStepByTheGapPlusOne) {
+    const SlotCase cases[] = {
+        {"first gap 5, then every 4th", 5, 3, 4, {5, 9, 13, 17}},
+        {"first gap 0 is a slot at point 0", 0, 0, 1, {0, 1, 2, 3}},
+        {"equal bounds act as a spread of one", 2, 6, 6, {2, 9, 16}},
+        {"a negative minimum makes every point a slot", 1, -5, -5, {1, 2, 3, 4}},
+    };
+    for (const SlotCase& c : cases) {
+        Generation g;
+        g.firstMin = c.firstMin, g.minDist = c.minDist, g.maxDist = c.maxDist;
+        std::srand(99);
+        ASSERT_EQ(generate(g), 0) << c.what;
+        std::srand(99);
+        const Replay r = replay(g);
+        ASSERT_GE(r.slots.size(), c.firstSlots.size()) << c.what;
+        for (size_t k = 0; k < c.firstSlots.size(); ++k) EXPECT_EQ(r.slots[k], c.firstSlots[k]) << c.what;
+        for (int i = 0; i < COURSE_POINTS; ++i) ASSERT_EQ(play->course.courseObject[i], r.objects[i]) << c.what << i;
+    }
+}
+
+TEST_F(CourseTest, WithoutSmoothingRoughnessStaysInItsPercentBand) {
+    Generation g;
+    g.steepness = 12;
+    g.jagged = 250;
+    ASSERT_EQ(generate(g), 0);
+    int low = INT_MAX, high = INT_MIN;
+    for (int i = 0; i < COURSE_POINTS; ++i) {
+        const int rough = play->course.courseHeight[i] - i * 12;
+        low = std::min(low, rough);
+        high = std::max(high, rough);
+    }
+    EXPECT_GE(low, 2);      // trunc(250 * 0.01)
+    EXPECT_LE(high, 247);   // trunc(250 * 0.99)
+    EXPECT_LT(low, 20);
+    EXPECT_GT(high, 220);
+}
+
+TEST_F(CourseTest, SmoothingKeepsStraightLines) {
+    for (int steepness : {0, 7, -3, 100000}) {
+        for (int smoothness : {1, 5, 64}) {
+            Generation g;
+            g.steepness = steepness, g.smoothness = smoothness, g.jagged = 0;
+            ASSERT_EQ(generate(g), 0);
+            for (int i = 0; i < COURSE_POINTS; ++i) {
+                ASSERT_EQ(play->course.courseHeight[i], i * steepness) << steepness << "/" << smoothness << " @" << i;
+            }
+        }
+    }
+}
+
+TEST_F(CourseTest, SmoothingWorksInPlaceAndRoundsDown) {
+    Generation g;
+    g.steepness = -4;   // negative heights: a shift and a division round differently
+    g.jagged = 300;
+    g.smoothness = 1;
+    std::srand(5);
+    ASSERT_EQ(generate(g), 0);
+    std::srand(5);
+    const std::vector<int32_t> raw = replay(g).heights;
+
+    std::vector<int32_t> inPlace = raw, fromRaw = raw, divided = raw;
+    for (int j = 1; j < COURSE_POINTS - 1; ++j) {
+        inPlace[j] = (inPlace[j - 1] + 2 * inPlace[j] + inPlace[j + 1]) >> 2;
+        fromRaw[j] = (raw[j - 1] + 2 * raw[j] + raw[j + 1]) >> 2;
+        divided[j] = (divided[j - 1] + 2 * divided[j] + divided[j + 1]) / 4;
+    }
+    const std::vector<int32_t> actual(play->course.courseHeight, play->course.courseHeight + COURSE_POINTS);
+    EXPECT_EQ(actual, inPlace);
+    EXPECT_NE(actual, fromRaw);   // the left neighbour is the one already smoothed
+    EXPECT_NE(actual, divided);   // rounding is towards minus infinity
+    EXPECT_EQ(actual[0], raw[0]);
+    EXPECT_EQ(actual[2047], raw[2047]);
+}
+
+TEST_F(CourseTest, ASuccessfulGenerationStartsTheRun) {
+    playClock = 777;
+    pendingTicks = 5;
+    play->world.restartPoint = 40;
+    play->world.checkpointsPassed = 2;
+    play->world.pauseStamp = 99;
+    play->world.jumpVelocity = 3;
+    Generation g;
+    g.lives = 4;
+    ASSERT_EQ(generate(g), 0);
+    EXPECT_EQ(playClock.load(), 0);
+    EXPECT_EQ(pendingTicks.load(), 0);
+    EXPECT_EQ(play->world.livesLeft, 4);
+    EXPECT_EQ(play->world.restartPoint, 0);
+    EXPECT_EQ(play->world.checkpointsPassed, 0);
+    EXPECT_EQ(play->world.pauseStamp, 0);
+    EXPECT_FLOAT_EQ(play->world.jumpVelocity, 0);   // reset
+    EXPECT_EQ(play->world.skierXi, 256);            // placed at the start
+    EXPECT_EQ(play->world.skierYi, play->groundHeightAt(256));
+    EXPECT_EQ(play->world.monsterStartTime, 200);
+    EXPECT_GT(fake.rangeX2, 0);                     // the mouse is confined
+    EXPECT_LT(fake.rangeX2, 1024);
+}
+
+TEST_F(CourseTest, AFailedTuningLoadStillStartsTheClocksAndKeepsTheCourse) {
+    play->tuning.cvar_mapLivesThisLevel = 6;
+    for (int i = 0; i < COURSE_POINTS; ++i) play->course.courseHeight[i] = 5 * i;
+    play->course.courseObject[7] = OBJECT_ROCK;
+    for (int course : {2, -1}) {
+        playClock = 50;
+        pendingTicks = 3;
+        play->world.restartPoint = 9;
+        play->world.courseNumber = course;
+        EXPECT_EQ(play->generateCourse(), 1) << course;   // no play-2.hms in the directory
+        EXPECT_EQ(playClock.load(), 0);
+        EXPECT_EQ(pendingTicks.load(), 0);
+        EXPECT_EQ(play->world.livesLeft, 6);
+        EXPECT_EQ(play->world.restartPoint, 0);
+        EXPECT_EQ(play->course.courseHeight[100], 500);
+        EXPECT_EQ(play->course.courseObject[7], OBJECT_ROCK);
+        EXPECT_EQ(fake.rangeX2, 0);   // not confined
+    }
+}
+
+TEST_F(CourseTest, AbsurdTuningValuesFinishWithoutFaults) {
+    const Generation cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX, INT_MIN, INT_MAX, INT_MAX},
+        {INT_MIN, -5, INT_MIN, INT_MAX, INT_MIN, INT_MIN},
+        {1 << 20, 2000000000, -1, 0, 0, -100},
+        {3, 100000, 0, 1, 2, 1 << 30},
+    };
+    for (const Generation& g : cases) {
+        EXPECT_EQ(generate(g), 0);
+        const int32_t x = play->world.skierXi;
+        play->slopeAngleAt(x, play->groundHeightAt(x));
+    }
+}
+
+TEST_F(CourseTest, NegativeSmoothnessLeavesTheRawProfile) {
+    Generation g;
+    g.jagged = 500;
+    g.smoothness = -3;
+    std::srand(8);
+    ASSERT_EQ(generate(g), 0);
+    std::srand(8);
+    const Replay r = replay(g);
+    for (int i = 0; i < COURSE_POINTS; ++i) ASSERT_EQ(play->course.courseHeight[i], r.heights[i]) << i;
+}
+
+TEST_F(CourseTest, ACourseFileInterleavesLittleEndianHeightsAndObjects) {
+    std::vector<int32_t> values;
+    for (int i = 0; i < COURSE_POINTS; ++i) {
+        values.push_back(i == 0 ? 0x04030201 : -7 * i);
+        values.push_back(i == 5 ? 99 : (i == 6 ? -1 : OBJECT_NONE));
+    }
+    writeCourse(values);
+    play->tuning.cvar_mapCheckPointsNeeded = 1;
+    play->loadCourseFile();
+    EXPECT_EQ(play->course.courseHeight[0], 0x04030201);
+    EXPECT_EQ(play->course.courseHeight[1], -7);
+    EXPECT_EQ(play->course.courseHeight[2047], -7 * 2047);
+    EXPECT_EQ(play->course.courseObject[5], 99);   // stored as it is
+    EXPECT_EQ(play->course.courseObject[6], -1);
+    EXPECT_EQ(play->course.courseObject[7], OBJECT_NONE);
+}
+
+struct FinishCase {
+    const char* what;
+    int needed;
+    int flatFrom;   // first flattened point, or -1
+};
+
+TEST_F(CourseTest, TheCourseIsLevelAfterTheDecidingCheckpoint) {
+    const FinishCase cases[] = {
+        {"one needed: flat after point 10", 1, 11},
+        {"two needed: flat after point 30", 2, 31},
+        {"more than there are: nothing changes", 3, -1},
+        {"none needed: the first checkpoint decides", 0, 11},
+    };
+    for (const FinishCase& c : cases) {
+        std::vector<int32_t> values;
+        for (int i = 0; i < COURSE_POINTS; ++i) {
+            values.push_back(3 * i);
+            values.push_back(i == 10 || i == 30 ? OBJECT_CHECKPOINT : (i == 20 || i == 40 ? OBJECT_ROCK : OBJECT_NONE));
+        }
+        writeCourse(values);
+        play->tuning.cvar_mapCheckPointsNeeded = c.needed;
+        play->loadCourseFile();
+        const int deciding = c.flatFrom - 1;
+        for (int i = 0; i < COURSE_POINTS; ++i) {
+            const bool flat = c.flatFrom >= 0 && i >= c.flatFrom;
+            ASSERT_EQ(play->course.courseHeight[i], flat ? 3 * deciding : 3 * i) << c.what << " @" << i;
+            ASSERT_EQ(play->course.courseObject[i], flat ? OBJECT_NONE : values[2 * i + 1]) << c.what << " @" << i;
+        }
+    }
+}
+
+TEST_F(CourseTest, AFlatFileWithOneCheckpointGivesAFlatEmptyCourse) {
+    std::vector<int32_t> values(2 * COURSE_POINTS, 0);
+    values[2 * 10 + 1] = OBJECT_CHECKPOINT;
+    values[2 * 500 + 1] = OBJECT_TREE;
+    writeCourse(values);
+    for (int i = 0; i < COURSE_POINTS; ++i) play->course.courseHeight[i] = 1000 + i, play->course.courseObject[i] = OBJECT_BUSH;
+    play->tuning.cvar_mapCheckPointsNeeded = 1;
+    play->tuning.cvar_mapSectionWshift = 5;
+    play->loadCourseFile();
+    for (int i = 0; i < COURSE_POINTS; ++i) {
+        ASSERT_EQ(play->course.courseHeight[i], 0) << i;
+        ASSERT_EQ(play->course.courseObject[i], i == 10 ? OBJECT_CHECKPOINT : OBJECT_NONE) << i;
+    }
+    EXPECT_EQ(play->world.skierXi, 256);
+    EXPECT_EQ(play->world.skierYi, 0);
+}
+
+TEST_F(CourseTest, AShortFileReplacesOnlyWhatItHolds) {
+    for (int i = 0; i < COURSE_POINTS; ++i) play->course.courseHeight[i] = 1000 + i, play->course.courseObject[i] = OBJECT_BUSH;
+    std::vector<int32_t> values(25, -5);   // 12 whole records and the height of a 13th
+    writeCourse(values);
+    // Two more bytes: half a value, which is not used.
+    std::string bytes = dir.readFile("data/states/bin-2.hmb") + std::string("\x01\x02", 2);
+    dir.writeFile("data/states/bin-2.hmb", bytes);
+    play->tuning.cvar_mapCheckPointsNeeded = 1;
+    play->loadCourseFile();
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(play->course.courseHeight[i], -5) << i;
+        EXPECT_EQ(play->course.courseObject[i], -5) << i;
+    }
+    EXPECT_EQ(play->course.courseHeight[12], -5);
+    EXPECT_EQ(play->course.courseObject[12], OBJECT_BUSH);
+    EXPECT_EQ(play->course.courseHeight[13], 1013);
+    EXPECT_EQ(play->course.courseHeight[2047], 3047);
+}
+
+TEST_F(CourseTest, ALongFileIsReadUpToTheLastPoint) {
+    std::vector<int32_t> values;
+    for (int i = 0; i < COURSE_POINTS + 10; ++i) values.push_back(i), values.push_back(OBJECT_NONE);
+    writeCourse(values);
+    play->loadCourseFile();
+    EXPECT_EQ(play->course.courseHeight[2047], 2047);
+}
+
+TEST_F(CourseTest, WithoutAFileTheGeneratedCourseStandsAndTheRunStillStarts) {
+    Generation g;
+    g.jagged = 80;
+    ASSERT_EQ(generate(g), 0);
+    const std::vector<int32_t> before(play->course.courseHeight, play->course.courseHeight + COURSE_POINTS);
+    play->world.crashCount = 4;
+    play->world.collisionCount = 5;
+    play->world.caughtCount = 6;
+    play->world.skierXi = 12345;
+    play->tuning.cvar_mapCheckPointsNeeded = 100000;
+    play->loadCourseFile();
+    EXPECT_EQ(std::vector<int32_t>(play->course.courseHeight, play->course.courseHeight + COURSE_POINTS), before);
+    EXPECT_EQ(play->world.crashCount, 0);
+    EXPECT_EQ(play->world.collisionCount, 0);
+    EXPECT_EQ(play->world.caughtCount, 0);
+    EXPECT_EQ(play->world.skierXi, 256);
+}
+
+TEST_F(CourseTest, ADirectoryInPlaceOfTheFileIsSkipped) {
+    dir.writeFile("data/states/bin-2.hmb/x", "");
+    for (int i = 0; i < COURSE_POINTS; ++i) play->course.courseHeight[i] = i;
+    play->loadCourseFile();
+    EXPECT_EQ(play->course.courseHeight[77], 77);
+}
+
+}  // namespace
