@@ -121,6 +121,7 @@ protected:
     bool registerFonts() {
         static const char* const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         const std::pair<const char*, int> sizes[] = {{"ANKLE_HG_TTF", 40}, {"ANKLE_LG_TTF", 22}};
+        if (ttf_init() != 0) return false;
         for (const auto& [tag, size] : sizes) {
             ALFONT_FONT* font = ttf_load_font(FONT_FILE);
             if (!font) return false;
@@ -131,16 +132,27 @@ protected:
         return true;
     }
 
+    // Destroys what the test registered and the registries still hold (a state's cleanup may
+    // already have unloaded them).
     void releaseRegistered() {
-        for (BITMAP* image : images) destroy_bitmap(image);
+        for (BITMAP* image : images)
+            if (stillRegistered(bitmapRegistry().assets, image)) destroy_bitmap(image);
         images.clear();
-        for (ALFONT_FONT* font : fonts) ttf_destroy_font(font);
+        for (ALFONT_FONT* font : fonts)
+            if (stillRegistered(fontRegistry().assets, font)) ttf_destroy_font(font);
         fonts.clear();
         bitmapRegistry().assets.clear();
         fontRegistry().assets.clear();
     }
 
 private:
+    template <typename Map, typename T>
+    static bool stillRegistered(const Map& assets, T* asset) {
+        for (const auto& entry : assets)
+            if (entry.second == asset) return true;
+        return false;
+    }
+
     std::vector<BITMAP*> images;
     std::vector<ALFONT_FONT*> fonts;
 };

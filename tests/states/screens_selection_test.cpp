@@ -20,7 +20,8 @@ class SelectionTest : public ScreenTest {
 protected:
     void SetUp() override {
         prepareScreen(1024, 768);
-        registerFonts();
+        // Without its font the screen would end the whole test program (with status 0).
+        ASSERT_TRUE(registerFonts()) << "the text layer could not load the test font";
         PlayWorld& world = playState().world;
         world.practiceMode = 0;
         world.characterIsJuno = 1;
