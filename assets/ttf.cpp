@@ -121,13 +121,18 @@ Clip clipOf(const BITMAP* bmp) {
     return clip;
 }
 
-// Coverage blending for the 5-6-5 layout: each channel moves c/255 of the way to the text colour.
-inline uint16_t blend565(unsigned fg, unsigned bg, unsigned c) {
-    const unsigned inv = 255 - c;
-    const unsigned r = (((fg >> 11) & 31) * c + ((bg >> 11) & 31) * inv + 127) / 255;
-    const unsigned g = (((fg >> 5) & 63) * c + ((bg >> 5) & 63) * inv + 127) / 255;
-    const unsigned b = ((fg & 31) * c + (bg & 31) * inv + 127) / 255;
-    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+// Coverage blending for the 5-6-5 layout: each channel moves c/255 of the way to the text colour,
+// rounded. The three channels sit 16 bits apart in one 64-bit word so they blend together.
+inline uint64_t spread565(unsigned colour) {
+    return (static_cast<uint64_t>((colour >> 11) & 31) << 32) | (static_cast<uint64_t>((colour >> 5) & 63) << 16) |
+           (colour & 31);
+}
+inline uint16_t blend565(uint64_t fg, unsigned bg, unsigned c) {
+    constexpr uint64_t LOW_BYTES = 0x000000FF00FF00FFull;
+    constexpr uint64_t HALF = 0x0000008000800080ull;
+    const uint64_t v = fg * c + spread565(bg) * (255 - c) + HALF;  // each field below 2^14
+    const uint64_t q = (v + ((v >> 8) & LOW_BYTES)) >> 8;          // v / 255, rounded, per field
+    return static_cast<uint16_t>(((q >> 21) & 0xF800) | ((q >> 11) & 0x07E0) | (q & 0x1F));
 }
 
 int blendAnyDepth(int depth, int fg, int bg, int c) {
@@ -142,6 +147,7 @@ struct Pen {
     BITMAP* bmp;
     Clip clip;
     int colour;
+    uint64_t spreadColour;  // the text colour in blend565's layout
     const int* ramp;  // colours by coverage over a filled box, or null when transparent
     bool fast16;      // 16-bit memory bitmap: write its rows directly
 };
@@ -168,7 +174,7 @@ void drawGlyph(const Pen& pen, const TtfGlyph& glyph, long long gx, long long gy
                     pixel = static_cast<uint16_t>(pen.ramp[a]);
                 } else {
                     pixel = a == 255 ? static_cast<uint16_t>(pen.colour)
-                                     : blend565(static_cast<unsigned>(pen.colour), pixel, a);
+                                     : blend565(pen.spreadColour, pixel, a);
                 }
             }
         } else {
@@ -195,7 +201,8 @@ void drawText(BITMAP* bmp, ALFONT_FONT* font, long long x, long long y, int colo
     if (y >= clip.bottom || y + font->height <= clip.top || x >= clip.right) return;
 
     int ramp[256];
-    Pen pen{bmp, clip, colour, nullptr, bitmap_color_depth(bmp) == 16 && is_memory_bitmap(bmp)};
+    Pen pen{bmp, clip, colour, spread565(static_cast<unsigned>(colour) & 0xFFFF), nullptr,
+            bitmap_color_depth(bmp) == 16 && is_memory_bitmap(bmp)};
     if (backgroundMode != -1) {
         const int depth = bitmap_color_depth(bmp);
         for (int c = 0; c < 256; ++c) ramp[c] = blendAnyDepth(depth, colour, backgroundMode, c);
