@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,9 @@ namespace {
 // FreeType read directly, to check the layer against the face's own numbers.
 class Reference {
 public:
-    Reference() {
+    explicit Reference(const char* path = DEJAVU_SANS) {
         FT_Init_FreeType(&library);
-        FT_New_Face(library, DEJAVU_SANS, 0, &face);
+        FT_New_Face(library, path, 0, &face);
     }
     ~Reference() {
         FT_Done_Face(face);
@@ -166,6 +168,53 @@ TEST_F(TtfTest, SizeIsTheLargestPixelSizeWhoseLineIsNotTallerThanAsked) {
         }
     }
     EXPECT_TRUE(sawUnreachable);
+}
+
+// A copy of the face whose lines are shorter than its pixel size (ascender half an em,
+// descender under half), so the search starts below the wanted height and steps up.
+std::string shortLinedFont() {
+    std::ifstream in(DEJAVU_SANS, std::ios::binary);
+    std::string ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return (static_cast<unsigned char>(ttf[at]) << 8) | static_cast<unsigned char>(ttf[at + 1]); };
+    auto u32 = [&](size_t at) { return (static_cast<size_t>(u16(at)) << 16) | static_cast<size_t>(u16(at + 2)); };
+    const int tables = u16(4);
+    for (int i = 0; i < tables; ++i) {
+        const size_t entry = 12 + 16 * static_cast<size_t>(i);
+        if (ttf.compare(entry, 4, "hhea") != 0) continue;
+        const size_t hhea = u32(entry + 8);
+        const int16_t ascender = 1024, descender = -900;
+        ttf[hhea + 4] = static_cast<char>(ascender >> 8);
+        ttf[hhea + 5] = static_cast<char>(ascender & 0xff);
+        ttf[hhea + 6] = static_cast<char>(descender >> 8);
+        ttf[hhea + 7] = static_cast<char>(descender & 0xff);
+    }
+    return ttf;
+}
+
+TEST(TtfSizeTest, ShortLinesStepUpToTheFirstSizeThatFitsOrStopBeforeOvershooting) {
+    ScopedTempDir dir;
+    dir.writeFile("short.ttf", shortLinedFont());
+    ASSERT_EQ(ttf_init(), 0);
+    ALFONT_FONT* font = ttf_load_font("short.ttf");
+    ASSERT_NE(font, nullptr);
+    Reference ref("short.ttf");
+    ASSERT_LT(ref.heightAt(40), 40);
+    bool sawOvershoot = false;
+    for (int h = 4; h <= 90; ++h) {
+        SCOPED_TRACE(h);
+        ASSERT_EQ(ttf_set_font_size(font, h), 0);
+        const int n = font->pixelSize;
+        EXPECT_EQ(font->ascender, ref.ascenderAt(n));
+        for (int m = h; m < n; ++m) EXPECT_LT(ref.heightAt(m), h);  // every size skipped was short
+        if (ref.heightAt(n) != h) {
+            // The next size jumps past h: keep the largest one below it.
+            EXPECT_LT(ref.heightAt(n), h);
+            EXPECT_GT(ref.heightAt(n + 1), h);
+            sawOvershoot = true;
+        }
+    }
+    EXPECT_TRUE(sawOvershoot);
+    ttf_destroy_font(font);
 }
 
 TEST_F(TtfTest, RefusedSizesKeepThePreviousOne) {
