@@ -23,8 +23,12 @@
 #   e2e_write_settings TEXT       writes E2E_WORK/settings.ini (TEXT is the whole file)
 #   e2e_start_game [ARGS...]      starts the game in E2E_WORK (settings.ini with fullscreen = 0
 #                                 unless one exists), sets E2E_GAME_PID, waits for the window
-#                                 (E2E_WINDOW); output goes to E2E_WORK/game.log
-#   e2e_wait_window [SECONDS]     waits until the game's top window is mapped; sets E2E_WINDOW
+#                                 (E2E_WINDOW), puts the pointer at (512, 384); output goes to
+#                                 E2E_WORK/game.log
+#   e2e_start_program BIN [ARGS...]  the same for another program that opens the game's window
+#                                 (a tool such as build/tools/mouse_probe)
+#   e2e_wait_window [SECONDS]     waits until the game's top window is mapped (titled window, or the
+#                                 untitled full-screen one); sets E2E_WINDOW
 #   e2e_window_size               prints "WIDTHxHEIGHT" of E2E_WINDOW
 #   e2e_key KEY [MS]              keydown, hold MS (default 100) ms, keyup, then settle
 #   e2e_key_down KEY / e2e_key_up KEY
@@ -156,21 +160,39 @@ e2e_game_running() {
 }
 
 e2e_start_game() {
+    e2e_start_program "$E2E_BIN" "$@"
+}
+
+e2e_start_program() {
     [ -d "$E2E_WORK/data" ] || e2e_prepare_workdir
     [ -f "$E2E_WORK/settings.ini" ] || e2e_write_settings $'[game]\nfullscreen = 0'
-    (cd "$E2E_WORK" && exec "$E2E_BIN" "$@") >"$E2E_WORK/game.log" 2>&1 &
+    (cd "$E2E_WORK" && exec "$@") >"$E2E_WORK/game.log" 2>&1 &
     E2E_GAME_PID=$!
-    e2e_wait_window 15 || e2e_fail "the game window did not appear"
+    e2e_wait_window 15 || e2e_fail "the window of $(basename "$1") did not appear"
     # Keyboard focus follows the pointer without a window manager: keep the pointer inside.
     xdotool mousemove 512 384
     e2e_settle 200
+}
+
+# The game's top window: the titled window when windowed; in full screen the library opens an
+# untitled 1024x768 window instead, so any viewable top-level window of that size counts.
+e2e_find_window() {
+    local id
+    id="$(xdotool search --onlyvisible --name "Grand Descent" 2>/dev/null | head -n 1)"
+    if [ -z "$id" ]; then
+        for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ && / 1024x768\+0\+0 / {print $1}'); do
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && break
+            id=""
+        done
+    fi
+    [ -n "$id" ] && echo "$id"
 }
 
 e2e_wait_window() {
     local limit="${1:-15}" i id
     for i in $(seq 1 $((limit * 10))); do
         e2e_game_running || return 1
-        id="$(xdotool search --onlyvisible --name "Grand Descent" 2>/dev/null | head -n 1)"
+        id="$(e2e_find_window)"
         if [ -n "$id" ]; then
             E2E_WINDOW="$id"
             return 0
