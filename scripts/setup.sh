@@ -9,7 +9,7 @@ PACKAGES=(
   liballegro4-dev libjpgalleg4-dev libfreetype-dev libvorbis-dev libogg-dev libpng-dev
   libgtest-dev googletest
   # data pipeline: vector art, sound tools, freely licensed fonts
-  librsvg2-bin imagemagick sox fonts-dejavu-core fonts-comfortaa fonts-quicksand fonts-lato fontconfig
+  librsvg2-bin python3 libjpeg-dev imagemagick sox fonts-dejavu-core fonts-comfortaa fonts-quicksand fonts-lato fontconfig
   # tests: headless X server, input driving, screenshots, sanitizers and fuzzers, reference decoder
   xvfb xdotool x11-utils clang libclang-rt-14-dev valgrind vorbis-tools alsa-utils libasound2-plugins
 )
