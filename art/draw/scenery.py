@@ -157,7 +157,7 @@ def bush(c):
                 fill="#ffffff", stroke=INK, stroke_width=1.5, stroke_linejoin="round")]
     for x, y in ((18, 36), (28, 32), (40, 38), (48, 30), (24, 42), (54, 40)):
         out.append(circle(x, y, 2.8, fill=c["berry"], stroke=INK, stroke_width=1))
-    return group(*out)
+    return group(*out, transform="translate(0 -8.6) scale(1 1.18)")  # stretched to its full height
 
 
 def tree_shape(c):
