@@ -276,7 +276,7 @@ TEST(EffectLayerTest, LongLivedSpinNeverOverflows) {
     auto layer = std::make_unique<EffectLayer>();
     layer->crashBurst(0, 0);
     for (Snowflake& f : layer->snow) f.spin = itofix(127);
-    for (FlyingItem& item : layer->flying) item.spin = itofix(-127);
+    for (FlyingItem& item : layer->flying) item.spin = -itofix(127);
     layer->snow[0].angle = 0;
     layer->flying[0].angle = 0;
     for (int t = 0; t < 20000; ++t) layer->advance(0, 0);   // under the sanitizer build: no overflow

@@ -65,7 +65,7 @@ TEST(GroundHeightTest, ExtremeHeightsAndShiftsStayDefined) {
         for (int32_t x : xs) {
             const int32_t g = play->groundHeightAt(x);
             const fixed angle = play->slopeAngleAt(x, g);
-            EXPECT_GE(angle, itofix(-128)) << "shift " << shift << " x " << x;
+            EXPECT_GE(angle, -itofix(128)) << "shift " << shift << " x " << x;
             EXPECT_LE(angle, itofix(128)) << "shift " << shift << " x " << x;
             play->slopeAngleAt(x, INT_MIN);
             play->slopeAngleAt(x, INT_MAX);
@@ -120,7 +120,7 @@ TEST(SlopeAngleTest, RoundsToWholeBinaryDegreesOverTheLongerPartOfTheSection) {
         play->course.courseHeight[2] = 5000 + c.rise;
         const int32_t x = (1 << c.shift) + c.offset;
         const int32_t g = play->groundHeightAt(x) + c.groundDelta;
-        EXPECT_EQ(play->slopeAngleAt(x, g), itofix(c.expectedDegrees)) << c.what;
+        EXPECT_EQ(play->slopeAngleAt(x, g), fixed{c.expectedDegrees * 65536}) << c.what;
     }
 }
 

@@ -1,0 +1,34 @@
+// Shared set-up of the fuzz targets: the game library without a display, a headless system
+// driver, and a private working directory the inputs are written into.
+#pragma once
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "core/headless_system_driver.h"
+
+namespace fuzz {
+
+inline void startGame() {
+    static HeadlessSystemDriver driver;
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) std::abort();
+    set_color_depth(16);
+    setSystemDriver(&driver);
+    char dir[] = "/tmp/gd-fuzz-XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    if (std::system("mkdir -p data/states") != 0) std::abort();
+}
+
+inline void writeFile(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+}  // namespace fuzz

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
+# (the game library is compiled into build-fuzz/ with the same instrumentation) and runs each
+# target in turn, one process at a time.
+#
+#   bash fuzz/run.sh [seconds per target] [target ...]
+#
+# Targets: fuzz_tuning fuzz_course_file fuzz_records (all by default). Seeds come from
+# fuzz/seeds/<target>; the growing corpus and any crash inputs stay in build-fuzz/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${GD_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${1:-180}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_tuning fuzz_course_file fuzz_records)
+
+flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=None -DGD_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
+cmake --build "$build" --target gamecore -j2
+
+libs="$(pkg-config --libs jpgalleg allegro freetype2 vorbisfile vorbisenc)"
+for target in "${targets[@]}"; do
+  clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root" -I"$root/fuzz" \
+    "$root/fuzz/$target.cpp" "$build/libgamecore.a" $libs -lpthread -o "$build/$target"
+done
+
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  artifacts="$build/artifacts/$target/"
+  mkdir -p "$corpus" "$artifacts"
+  logs="$build/logs/$target"
+  mkdir -p "$logs"
+  echo "== $target for ${seconds}s"
+  # One worker process; its log is fuzz-0.log. Leak checking is off: the game library keeps its
+  # configuration state for the whole process.
+  (cd "$logs" && "$build/$target" "$corpus" "$root/fuzz/seeds/$target" -max_total_time="$seconds" \
+    -jobs=1 -workers=1 -detect_leaks=0 -artifact_prefix="$artifacts" -print_final_stats=1 >/dev/null 2>&1) || true
+  tail -n 20 "$logs/fuzz-0.log"
+  ls "$artifacts"
+done
