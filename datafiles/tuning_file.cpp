@@ -118,6 +118,17 @@ std::string configString(const char* section, const char* key, const char* fallb
     return value ? std::string(value) : std::string(fallback);
 }
 
+// The library reads a key with an empty value as absent; tell "imageSet =" (no images) from a
+// file without the key (not a tuning file) by listing the section's keys.
+bool hasKey(const char* section, const char* key) {
+    const char** names = nullptr;
+    const int count = list_config_entries(section, &names);
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) found = names[i] && equalsIgnoringCase(names[i], key);
+    free_config_entries(&names);
+    return found;
+}
+
 void readTuningKeys(TuningVars& vars) {
     for (const TuningKey& k : TUNING_KEYS) {
         if (k.asFloat) {
@@ -148,7 +159,10 @@ int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::ve
     const std::string path = tuningPath(name);
     set_config_file(path.c_str());
 
-    const std::string imageSet = configString("include", "imageSet", MISSING);
+    std::string imageSet = configString("include", "imageSet", MISSING);
+    if (imageSet == MISSING && configString("include", "imageSet", "").empty() && hasKey("include", "imageSet")) {
+        imageSet.clear();
+    }
     if (equalsIgnoringCase(imageSet, MISSING)) {
         set_config_file("");
         return 1;

@@ -185,6 +185,8 @@ TEST(TuningFileTest, AMissingOrIncompleteFileReturnsOneAndChangesNothing) {
         {"no include section", "[world]\ncvar_mapGravity = 5\n"},
         {"include without imageSet", "[include]\nparent = other\n[world]\ncvar_mapGravity = 5\n"},
         {"the default spelt in another case", "[include]\nimageSet = _DOES_NOT_EXIST\n[world]\ncvar_mapGravity = 5\n"},
+        {"the default itself", "[include]\nimageSet = _does_Not_Exist\n[world]\ncvar_mapGravity = 5\n"},
+        {"imageSet in another section", "[include]\n[world]\nimageSet = noLoad\ncvar_mapGravity = 5\n"},
     };
     for (const MissingCase& c : cases) {
         ScopedTempDir dir;

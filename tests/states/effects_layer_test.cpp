@@ -337,6 +337,43 @@ TEST_F(EffectDrawTest, ASprayIsThreeParallelStrokes) {
     EXPECT_EQ(whitePixels(), 9);
 }
 
+TEST_F(EffectDrawTest, FlyingItemsArePolesThenSkisAndOnlyWhileFlying) {
+    BITMAP* pole = create_bitmap(4, 8);
+    BITMAP* ski = create_bitmap(8, 2);
+    const int red = makecol(255, 0, 0), green = makecol(0, 255, 0);
+    clear_to_color(pole, red);
+    clear_to_color(ski, green);
+    bitmapRegistry().unload();
+    bitmapRegistry().assets["FLYING_POLE_IMG"] = pole;
+    bitmapRegistry().assets["FLYING_SKI_IMG"] = ski;
+
+    layer->crashBurst(0, 0);
+    const int xs[] = {20, 60, 100, 140};
+    for (int i = 0; i < 4; ++i) {
+        layer->flying[i].x = static_cast<float>(xs[i]) + 0.7f;   // truncated
+        layer->flying[i].y = 30;
+        layer->flying[i].angle = ftofix(0.4);   // rounds to no turn
+    }
+    layer->drawLayer(dest);
+    for (int i = 0; i < 4; ++i) {
+        const int colour = i < 2 ? red : green;
+        EXPECT_EQ(getpixel(dest, xs[i], 30), colour) << i;
+        EXPECT_EQ(getpixel(dest, xs[i] + (i < 2 ? 3 : 7), 30 + (i < 2 ? 7 : 1)), colour) << i;
+        EXPECT_NE(getpixel(dest, xs[i] - 1, 30), colour) << i;
+    }
+
+    clear_to_color(dest, 0);
+    layer->resetAt(0, 0);
+    layer->drawLayer(dest);
+    EXPECT_NE(getpixel(dest, 20, 30), red);
+
+    // Without the images the burst draws nothing and does not fail.
+    bitmapRegistry().unload();
+    layer->crashBurst(20, 30);
+    layer->drawLayer(dest);
+    EXPECT_NE(getpixel(dest, 20, 30), red);
+}
+
 TEST_F(EffectDrawTest, FarAwayPositionsAreHarmless) {
     layer->snow[0].x = 3e9f;
     layer->snow[1].y = -3e9f;
