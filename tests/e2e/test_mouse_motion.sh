@@ -40,6 +40,14 @@ e2e_start_program "$probe" --seconds 60
 e2e_mouse_move 300 384
 e2e_settle 300
 
+# Frames reach the window: the cursor's red cross is centred on the pointer over the probe's
+# dark blue background.
+shot="$(e2e_shot cursor)"
+read -r r g b <<<"$(e2e_pixel "$shot" 300 384)"
+[ "$r" -ge 240 ] && [ "$g" -le 8 ] && [ "$b" -le 8 ] || e2e_fail "no red cursor centre at the pointer: $r $g $b"
+read -r r g b <<<"$(e2e_pixel "$shot" 330 414)"
+[ "$r" -le 8 ] && [ "$g" -le 8 ] && [ "$b" -ge 56 ] && [ "$b" -le 72 ] || e2e_fail "background not drawn: $r $g $b"
+
 mark="$(log_mark)"
 for i in $(seq 1 40); do
     e2e_mouse_move $((300 + 10 * i)) 384
