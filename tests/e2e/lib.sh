@@ -30,6 +30,9 @@
 #   e2e_wait_window [SECONDS]     waits until the game's top window is mapped (titled window, or the
 #                                 untitled full-screen one); sets E2E_WINDOW
 #   e2e_window_size               prints "WIDTHxHEIGHT" of E2E_WINDOW
+#   e2e_wait_log PATTERN [SECONDS]  waits until game.log holds PATTERN (grep)
+#   e2e_wait_picture [SECONDS]    waits until the screen shows more than 16 colours (art is drawn,
+#                                 so the main loop is presenting frames)
 #   e2e_key KEY [MS]              keydown, hold MS (default 100) ms, keyup, then settle
 #   e2e_key_down KEY / e2e_key_up KEY
 #   e2e_click [BUTTON] [MS]       mousedown, hold, mouseup (button 1 left, 3 right)
@@ -171,7 +174,9 @@ e2e_start_program() {
     e2e_wait_window 15 || e2e_fail "the window of $(basename "$1") did not appear"
     # Keyboard focus follows the pointer without a window manager: keep the pointer inside.
     xdotool mousemove 512 384
-    e2e_settle 200
+    # The window appears before sound and input are set up; give start-up time to finish. Tests
+    # that need certainty wait for something drawn (e2e_wait_picture) or printed (e2e_wait_log).
+    e2e_settle 700
 }
 
 # The game's top window: the titled window when windowed; in full screen the library opens an
@@ -198,6 +203,30 @@ e2e_wait_window() {
             return 0
         fi
         sleep 0.1
+    done
+    return 1
+}
+
+e2e_wait_log() {
+    local pattern="$1" limit="${2:-10}" i
+    for i in $(seq 1 $((limit * 10))); do
+        grep -q -- "$pattern" "$E2E_WORK/game.log" 2>/dev/null && return 0
+        e2e_game_running || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until the screen shows a picture (more than 16 colours), i.e. the game presents frames of
+# a screen with art on it.
+e2e_wait_picture() {
+    local limit="${1:-10}" i shot colours
+    for i in $(seq 1 $((limit * 4))); do
+        e2e_game_running || return 1
+        shot="$(e2e_shot wait-picture)"
+        colours="$(convert "$shot" -unique-colors -format '%w' info:)"
+        [ "$colours" -gt 16 ] && return 0
+        sleep 0.25
     done
     return 1
 }

@@ -37,6 +37,7 @@ expect_within_jumps() {
 
 # --- Steering: no capture -------------------------------------------------------------------
 e2e_start_program "$probe" --seconds 60
+e2e_wait_log '^ready' || e2e_fail "the probe did not start polling"
 e2e_mouse_move 300 384
 e2e_settle 300
 
@@ -73,6 +74,7 @@ e2e_expect_eq "$E2E_STATUS" 0 "probe exit status"
 
 # --- Capture on: the pointer is kept away from the edges -------------------------------------
 e2e_start_program "$probe" --capture --seconds 60
+e2e_wait_log '^ready' || e2e_fail "the probe did not start polling"
 e2e_settle 300
 mark="$(log_mark)"
 for i in $(seq 1 100); do e2e_mouse_move_rel 10 0; done
