@@ -1,7 +1,7 @@
 // artconv: turns a rendered RGBA PNG into a file the game loads.
 //
 //   artconv sprite in.png out.tga          magenta-keyed sprite, run-length TGA
-//   artconv opaque in.png out.tga|out.jpg  full picture, no transparent pixel
+//   artconv opaque in.png out.tga|out.jpg  full picture, no transparent pixel (JPEGs dithered)
 //
 // Sprites: a pixel at least half covered keeps its own colour, anything less becomes the mask
 // colour (255, 0, 255). Blending edges with magenta would leave pink fringes that miss the mask
@@ -136,6 +136,26 @@ bool writeJpeg(const Image& img, const char* path, int quality) {
     return std::fclose(f) == 0 ? true : fail(std::string("cannot write ") + path);
 }
 
+// The game shows everything in 16 bits (5-6-5), and the conversion simply drops the low bits, so
+// a smooth sky turns into stripes. An ordered dither spread over one 16-bit step, added before
+// the low bits are dropped, turns the stripes into an even grain; it is tied to the pixel
+// position, so identical areas of two pictures stay identical.
+void dither565(Image& img) {
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (int y = 0; y < img.h; ++y) {
+        for (int x = 0; x < img.w; ++x) {
+            uint8_t* p = &img.rgb[(static_cast<size_t>(y) * img.w + x) * 3];
+            const int t = bayer[y & 3][x & 3];
+            const int steps[3] = {8, 4, 8};
+            for (int c = 0; c < 3; ++c) {
+                const int v = p[c] + (2 * t + 1) * steps[c] / 32;
+                p[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
+            }
+            if (onMask16(p[0], p[1], p[2])) p[1] = 8;
+        }
+    }
+}
+
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -154,7 +174,10 @@ int main(int argc, char** argv) {
     if (!readPng(argv[2], rgba, w, h)) return 1;
     Image img = flatten(rgba, w, h, sprite);
     if (endsWith(out, ".tga")) return writeTga(img, out.c_str()) ? 0 : 1;
-    if (endsWith(out, ".jpg") && !sprite) return writeJpeg(img, out.c_str(), 92) ? 0 : 1;
+    if (endsWith(out, ".jpg") && !sprite) {
+        dither565(img);
+        return writeJpeg(img, out.c_str(), 92) ? 0 : 1;
+    }
     fail("the output must be .tga, or .jpg for an opaque picture");
     return 2;
 }
