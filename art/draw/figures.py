@@ -106,12 +106,12 @@ def juno_upright():
 def juno_tuck():
     c = JUNO
     return group(
-        pole(64, 50, 2, 40),
+        pole(64, 50, 5, 41),
         limb([(22, 52), (52, 56), (42, 74)], 13, c["pants"]),
         rect(31, 70, 22, 13, rx=4, fill=c["boots"], stroke=INK, stroke_width=OUTLINE),
         shape("M12 52 C12 44 22 34 36 30 L54 30 C58 38 52 48 44 54 L20 60 Z", c["jacket"]),
         path("M16 56 L42 50", stroke=c["trim"], stroke_width=3),
-        shape("M14 40 C8 38 4 34 0 36 C4 41 10 44 16 46 Z", c["scarf"]),
+        shape("M14 40 C9 38 6 34 3 36 C6 41 11 44 16 46 Z", c["scarf"]),
         limb([(50, 36), (60, 46), (64, 50)], 9, c["jacket"]),
         circle(64, 50, 4.5, fill=c["boots"], stroke=INK, stroke_width=OUTLINE),
         juno_head(64, 24, 11.5),
@@ -177,13 +177,13 @@ def tali_upright():
         limb([(42, 66), (54, 84), (52, 100)], 12, shade(c["pants"], 0.12)),
         rect(11, 96, 19, 13, rx=4, fill=c["boots"], stroke=INK, stroke_width=OUTLINE),
         rect(43, 96, 19, 13, rx=4, fill=c["boots"], stroke=INK, stroke_width=OUTLINE),
-        limb([(28, 44), (16, 54), (6, 50)], 9, shade(c["jacket"], 0.15)),
-        circle(6, 50, 4.5, fill=c["accent"], stroke=INK, stroke_width=OUTLINE),
+        limb([(28, 44), (17, 54), (9, 52)], 9, shade(c["jacket"], 0.15)),
+        circle(9, 52, 4.5, fill=c["accent"], stroke=INK, stroke_width=OUTLINE),
         shape("M24 70 C22 56 24 44 30 36 L46 36 C52 46 50 60 48 70 Z", c["jacket"]),
         path("M36 38 L36 68", stroke=shade(c["jacket"], 0.3), stroke_width=2),
         path("M23 64 L49 64", stroke=c["trim"], stroke_width=3.5),
-        limb([(44, 42), (56, 52), (66, 46)], 9, c["jacket"]),
-        circle(66, 46, 4.5, fill=c["accent"], stroke=INK, stroke_width=OUTLINE),
+        limb([(44, 42), (55, 52), (63, 47)], 9, c["jacket"]),
+        circle(63, 47, 4.5, fill=c["accent"], stroke=INK, stroke_width=OUTLINE),
         tali_head(40, 24, 12),
     )
 
@@ -251,8 +251,9 @@ def fur(cx, cy, rx, ry, spikes, depth, rot=0.0):
         a0 = rot + 2 * math.pi * i / spikes
         a1 = rot + 2 * math.pi * (i + 0.5) / spikes
         a2 = rot + 2 * math.pi * (i + 1) / spikes
+        tuft = depth * (0.55 + 0.45 * ((i * 37) % 5) / 4)  # uneven tufts read as fur, even ones as a saw
         p0 = (cx + rx * math.cos(a0), cy + ry * math.sin(a0))
-        tip = (cx + (rx + depth) * math.cos(a1), cy + (ry + depth) * math.sin(a1))
+        tip = (cx + (rx + tuft) * math.cos(a1), cy + (ry + tuft) * math.sin(a1))
         p2 = (cx + rx * math.cos(a2), cy + ry * math.sin(a2))
         if i == 0:
             d.append("M%.1f %.1f" % p0)
@@ -299,7 +300,8 @@ def monster():
         path("M156 88 l10 -4 M158 95 l10 0 M156 102 l9 5", stroke=INK, stroke_width=1, stroke_linecap="round",
              opacity=0.5),
     ]
-    return group(*parts)
+    # a little smaller than drawn, about the bottom centre, so horns and claws stay inside
+    return group(*parts, transform="translate(84 144) scale(0.96) translate(-84 -144)")
 
 
 # ---------------------------------------------------------------- flying equipment

@@ -156,6 +156,15 @@ void dither565(Image& img) {
     }
 }
 
+// JPEG moves colours by a few levels, more next to sharp edges, so an almost-magenta pixel can
+// come back as the mask colour. Before encoding, push anything near magenta well clear of it.
+void guardMaskForJpeg(Image& img) {
+    for (size_t i = 0; i < img.rgb.size(); i += 3) {
+        uint8_t* p = &img.rgb[i];
+        if (p[0] >= 224 && p[1] < 32 && p[2] >= 224) p[1] = 32;
+    }
+}
+
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -176,6 +185,7 @@ int main(int argc, char** argv) {
     if (endsWith(out, ".tga")) return writeTga(img, out.c_str()) ? 0 : 1;
     if (endsWith(out, ".jpg") && !sprite) {
         dither565(img);
+        guardMaskForJpeg(img);
         return writeJpeg(img, out.c_str(), 92) ? 0 : 1;
     }
     fail("the output must be .tga, or .jpg for an opaque picture");
