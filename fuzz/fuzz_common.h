@@ -14,15 +14,36 @@
 
 namespace fuzz {
 
+inline std::string& workDir() {
+    static std::string dir;
+    return dir;
+}
+
 inline void startGame() {
     static HeadlessSystemDriver driver;
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) std::abort();
     set_color_depth(16);
     setSystemDriver(&driver);
     char dir[] = "/tmp/gd-fuzz-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-    if (std::system("mkdir -p data/states") != 0) std::abort();
+    if (!mkdtemp(dir)) std::abort();
+    workDir() = dir;
+    if (std::system(("mkdir -p " + workDir() + "/data/states").c_str()) != 0) std::abort();
 }
+
+// The game opens its files relative to the working directory; the fuzzer's own files (corpus,
+// crash inputs, logs) stay relative to where it was started. One input runs inside the scope.
+class InWorkDir {
+public:
+    InWorkDir() {
+        if (!getcwd(previous, sizeof previous) || chdir(workDir().c_str()) != 0) std::abort();
+    }
+    ~InWorkDir() {
+        if (chdir(previous) != 0) std::abort();
+    }
+
+private:
+    char previous[4096];
+};
 
 inline void writeFile(const std::string& path, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");

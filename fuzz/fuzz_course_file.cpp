@@ -27,6 +27,7 @@ int32_t take(const uint8_t*& data, size_t& size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::InWorkDir inWorkDir;
     auto play = std::make_unique<CStatePlay>();
     play->world.courseNumber = 1;
     play->tuning.cvar_mapSectionWshift = take(data, size);

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::InWorkDir inWorkDir;
     fuzz::writeFile("score.brd", data, size);
     set_config_file("score.brd");
     const int32_t stored = get_config_int("scores", "dontcheat", 0);

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::InWorkDir inWorkDir;
     static const char* const names[] = {"data/states/play-1.hms", "data/states/a.hms", "data/states/b.hms"};
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t start = 0;

@@ -38,6 +38,6 @@ for target in "${targets[@]}"; do
   # configuration state for the whole process.
   (cd "$logs" && "$build/$target" "$corpus" "$root/fuzz/seeds/$target" -max_total_time="$seconds" \
     -jobs=1 -workers=1 -detect_leaks=0 -artifact_prefix="$artifacts" -print_final_stats=1 >/dev/null 2>&1) || true
-  tail -n 20 "$logs/fuzz-0.log"
+  tail -n 20 "$logs/fuzz-0.log" || true
   ls "$artifacts"
 done

@@ -39,7 +39,9 @@ int32_t sectionOf(int32_t x, int32_t shift) {
 int32_t heightInSection(const CourseArrays& course, int32_t x, int32_t s, int32_t shift) {
     const int64_t h0 = pointHeight(course, s);
     const int64_t h1 = pointHeight(course, s + 1);
-    const int64_t offset = int64_t{x} - (int64_t{s} << shift);
+    // Within the course the offset is below 2^31 in size; bound it so the product always fits.
+    int64_t offset = int64_t{x} - (int64_t{s} << shift);
+    offset = offset < INT32_MIN ? INT32_MIN : (offset > INT32_MAX ? INT32_MAX : offset);
     const int64_t y = h0 + (((h1 - h0) * offset) >> shift);
     return y > INT32_MAX ? INT32_MAX : (y < INT32_MIN ? INT32_MIN : static_cast<int32_t>(y));
 }
@@ -102,7 +104,8 @@ void CStatePlay::placeSkier() {
         w.skierXi = shiftLeft(s, shift);
     }
 
-    w.skierYi = heightInSection(course, w.skierXi, s, shift);
+    // At a checkpoint the skier stands on its point, even where the world x no longer fits.
+    w.skierYi = w.restartPoint == 0 ? heightInSection(course, w.skierXi, s, shift) : pointHeight(course, s);
     w.skierX = static_cast<float>(w.skierXi);
     w.skierY = static_cast<float>(w.skierYi);
     w.skierGroundY = w.skierY;

@@ -235,6 +235,17 @@ TEST_F(PlaceSkierTest, ARestartPointOutsideTheCourseStaysOnIt) {
     }
 }
 
+TEST_F(PlaceSkierTest, ACheckpointBeyondTheReachOfWorldXStillStandsOnItsPoint) {
+    // Found by fuzzing: with the widest sections, point 8 lies at x = 2^33, which wraps to 0 in
+    // 32 bits; interpolating from there overflowed even in 64 bits.
+    play->tuning.cvar_mapSectionWshift = 40;
+    for (int i = 0; i < COURSE_POINTS; ++i) play->course.courseHeight[i] = (i % 2) ? INT_MAX : -INT_MAX;
+    play->world.restartPoint = 8;
+    play->placeSkier();
+    EXPECT_EQ(play->world.skierYi, -INT_MAX);
+    EXPECT_EQ(play->world.monsterYi, -INT_MAX);
+}
+
 TEST(ResetWorldTest, ZeroesTheMovingStateAndLeavesTheRunCounters) {
     auto play = std::make_unique<CStatePlay>();
     PlayWorld& w = play->world;
