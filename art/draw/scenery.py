@@ -75,15 +75,15 @@ def pine_silhouette(x, y, h, colour):
 def background(c, prefix=""):
     """Returns (body, defs); prefix keeps ids apart when several backdrops share a picture."""
     rng = Rng(c["seed"])
+    sky_rng = Rng(c["seed"] + 1000)
     defs = [linear(prefix + "sky", c["sky"])]
     body = [rect(0, 0, 1024, 768, fill="url(#%ssky)" % prefix)]
     k = c["key"]
     if k == 1:  # low morning sun with a soft halo, pink cloud streaks
         defs.append(radial(prefix + "glow", [(0, "#fff6d8", 1), (0.3, "#ffe0b0", 0.7), (1, "#ffc9a8", 0)]))
         body += [circle(250, 420, 260, fill="url(#%sglow)" % prefix), circle(250, 420, 54, fill="#fff3cf")]
-        for y, x, w in ((150, 520, 300), (190, 700, 220), (240, 90, 260), (120, 120, 160)):
-            body.append(rect(x, y, w, 14, rx=7, fill="#ffd6d0", opacity=0.7))
-            body.append(rect(x + 40, y + 18, w * 0.6, 10, rx=5, fill="#ffe6dc", opacity=0.6))
+        for y, x, w in ((150, 520, 300), (200, 720, 220), (250, 60, 260), (110, 110, 180)):
+            body.append(streak(x, y, w, "#ffe0d8", 0.75, sky_rng))
     elif k == 2:  # high bright sun, puffy clouds
         defs.append(radial(prefix + "glow", [(0, "#ffffff", 1), (0.25, "#fff9d0", 0.8), (1, "#cdeeff", 0)]))
         body += [circle(830, 110, 150, fill="url(#%sglow)" % prefix), circle(830, 110, 42, fill="#fffbe6")]
@@ -92,8 +92,8 @@ def background(c, prefix=""):
     elif k == 3:  # huge sun sinking behind the ridge, violet streaks
         defs.append(radial(prefix + "glow", [(0, "#fff0b0", 1), (0.35, "#ffb060", 0.7), (1, "#f2805a", 0)]))
         body += [circle(640, 470, 330, fill="url(#%sglow)" % prefix), circle(640, 470, 110, fill="#ffe7a0")]
-        for y, x, w in ((110, 60, 420), (170, 560, 380), (60, 640, 300), (230, 180, 240)):
-            body.append(rect(x, y, w, 12, rx=6, fill="#c05a8a", opacity=0.55))
+        for y, x, w in ((110, 60, 420), (180, 560, 380), (60, 640, 300), (240, 160, 240)):
+            body.append(streak(x, y, w, "#d0709a", 0.6, sky_rng))
     else:  # night: stars, aurora, crescent moon
         for _ in range(140):
             x, y = rng.uniform(0, 1024), rng.uniform(0, 380)
@@ -123,6 +123,18 @@ def background(c, prefix=""):
     body.append(path("M-10 690 C260 670 520 700 760 684 S960 680 1034 690 L1034 778 L-10 778 Z",
                      fill=tint(c["field"], 0.5)))
     return "".join(body), "".join(defs)
+
+
+def streak(x, y, w, colour, opacity, rng):
+    """A long, flat-bottomed band of cloud lit from below."""
+    parts = [rect(x, y - 10, w, 18, rx=9)]
+    bx = x + w * 0.15
+    while bx < x + w * 0.85:
+        r = rng.uniform(12, 22)
+        parts.append(ellipse(bx, y - 6, r * 1.5, r * 0.8))
+        bx += r * 2.2
+    return group(group(*parts, fill=colour), rect(x + 10, y + 4, w - 20, 5, rx=2.5, fill=tint(colour, 0.5)),
+                 opacity=opacity)
 
 
 def cloud(cx, cy, s):

@@ -293,3 +293,21 @@ TEST_F(BuiltData, FontsLoadAtTheirSizesAndSetText) {
     destroy_bitmap(b);
     fonts.unload();
 }
+
+TEST_F(BuiltData, SelectionLeavesAPlainLightBandForTheHelpLine) {
+    // "Press F1 for Help!" is drawn in black, 40 pixels high, at y = H - 50 and swaying between
+    // 16 pixels left of the centre and the centre: nothing dark may sit under it in either picture.
+    loadGroup("bitmap-level");
+    for (const char* tag : {"LEV_SEL_IMG", "LEV_SEL_G_IMG"}) {
+        BITMAP* b = bitmaps.get(tag);
+        ASSERT_NE(b, nullptr) << tag;
+        int darkest = 255;
+        for (int y = b->h - 52; y < b->h; ++y) {
+            for (int x = 512 - 16 - 240; x < 512 + 240; ++x) {
+                const int c = getpixel(b, x, y);
+                darkest = std::min(darkest, (getr(c) * 30 + getg(c) * 59 + getb(c) * 11) / 100);
+            }
+        }
+        EXPECT_GE(darkest, 170) << tag;
+    }
+}
