@@ -38,9 +38,9 @@ public:
     int hatchPolls = 0;
     // Per rest: whether the help page had the screen (cursor hidden, pointer captured).
     std::vector<bool> helpShown;
-    // The sounds waiting when the first poll read the pointer.
-    std::set<std::string, std::less<>> pendingAtFirstPoll;
-    bool firstPollSeen = false;
+    // The sounds waiting at each poll of the mouse buttons (once per poll, before that pass
+    // plays anything).
+    std::vector<std::set<std::string, std::less<>>> pendingAtPolls;
 
     explicit ScriptedDriver(std::vector<InputStep> steps) : script(std::move(steps)) { apply(); }
 
@@ -51,13 +51,9 @@ public:
         apply();
     }
 
-    int mouseX() const override {
-        if (!firstPollSeen) {
-            auto* self = const_cast<ScriptedDriver*>(this);
-            self->firstPollSeen = true;
-            self->pendingAtFirstPoll = audio().pendingSounds;
-        }
-        return FakeSystemDriver::mouseX();
+    int mouseButtons() const override {
+        const_cast<ScriptedDriver*>(this)->pendingAtPolls.push_back(audio().pendingSounds);
+        return FakeSystemDriver::mouseButtons();
     }
 
     // Number of separate stretches during which the help page was up.
@@ -133,23 +129,23 @@ protected:
     }
 
     // Destroys what the test registered and the registries still hold (a state's cleanup may
-    // already have unloaded them).
+    // already have unloaded it).
     void releaseRegistered() {
-        for (BITMAP* image : images)
-            if (stillRegistered(bitmapRegistry().assets, image)) destroy_bitmap(image);
+        for (auto& entry : bitmapRegistry().assets)
+            if (owned(images, entry.second)) destroy_bitmap(entry.second);
+        for (auto& entry : fontRegistry().assets)
+            if (owned(fonts, entry.second)) ttf_destroy_font(entry.second);
         images.clear();
-        for (ALFONT_FONT* font : fonts)
-            if (stillRegistered(fontRegistry().assets, font)) ttf_destroy_font(font);
         fonts.clear();
         bitmapRegistry().assets.clear();
         fontRegistry().assets.clear();
     }
 
 private:
-    template <typename Map, typename T>
-    static bool stillRegistered(const Map& assets, T* asset) {
-        for (const auto& entry : assets)
-            if (entry.second == asset) return true;
+    template <typename T>
+    static bool owned(const std::vector<T*>& list, T* asset) {
+        for (T* mine : list)
+            if (mine == asset) return true;
         return false;
     }
 

@@ -1,9 +1,11 @@
 // The course selection screen driven through scripted pointer and key states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "audio/audio.h"
+#include "core/timer.h"
 #include "core/display.h"
 #include "core/engine.h"
 #include "input/input.h"
@@ -255,8 +257,8 @@ TEST_F(SelectionTest, TitleAnvilSoundsAsTheSelectionOpensAndOtherLeftoversAreDro
     queueSound(audio(), "CHECKPOINT_SFX");
     ScriptedDriver driver({at(IDLE_X, IDLE_Y, 0, {KEY_ESC}), at(IDLE_X, IDLE_Y)});
     playState().init();
-    ASSERT_TRUE(driver.firstPollSeen);
-    EXPECT_EQ(driver.pendingAtFirstPoll, (std::set<std::string, std::less<>>{"ANVIL_SFX"}));
+    ASSERT_FALSE(driver.pendingAtPolls.empty());
+    EXPECT_EQ(driver.pendingAtPolls[0], (std::set<std::string, std::less<>>{"ANVIL_SFX"}));
     playState().cleanup();
 }
 
@@ -267,6 +269,80 @@ TEST_F(SelectionTest, SelectionPacesItselfWithARestPerPass) {
     ASSERT_EQ(driver.rests.size(), 4u);
     for (unsigned int ms : driver.rests) EXPECT_EQ(ms, 10u);
     EXPECT_EQ(driver.presentedFrames, 5);
+}
+
+struct LitRect {
+    int x, y, w, h;
+};
+
+struct HighlightCase {
+    const char* name;
+    int x, y;
+    uint8_t practice, juno;
+    std::vector<LitRect> lit;
+};
+
+// Every pixel above the hint line comes from the highlighted screen exactly where a button is lit.
+TEST_F(SelectionTest, HighlightsCopyExactlyTheirRectanglesFromTheLitScreen) {
+    const int plain = makecol(20, 40, 80), lit = makecol(240, 160, 30);
+    registerImage("LEV_SEL_IMG", 1024, 768, plain);
+    registerImage("LEV_SEL_G_IMG", 1024, 768, lit);
+    const LitRect juno{320, 12, 177, 183}, tali{523, 12, 179, 183};
+    const LitRect dozivar{16, 14, 177, 62}, practice{16, 92, 177, 63};
+    const HighlightCase cases[] = {
+        {"idle", IDLE_X, IDLE_Y, 0, 1, {juno, dozivar}},
+        {"Tali in Practice", IDLE_X, IDLE_Y, 1, 0, {tali, practice}},
+        {"quit hovered", 900, 40, 0, 1, {juno, dozivar, {830, 13, 177, 64}}},
+        {"course 1", 104, 400, 0, 1, {juno, dozivar, {102, 234, 205, 481}}},
+        {"course 2", 307, 237, 0, 1, {juno, dozivar, {307, 234, 203, 481}}},
+        {"course 3", 600, 713, 1, 1, {juno, practice, {510, 234, 204, 481}}},
+        {"course 4", 918, 500, 0, 0, {tali, dozivar, {714, 234, 206, 481}}},
+    };
+    for (const HighlightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayWorld& world = playState().world;
+        world.practiceMode = c.practice;
+        world.characterIsJuno = c.juno;
+        ScriptedDriver driver({at(c.x, c.y, 0, {KEY_ESC}), at(c.x, c.y)});
+        input() = CInput{};
+        input().keyboardEnabled = input().mouseEnabled = 1;
+        playState().runSelectionScreen();
+        ASSERT_NE(driver.visibleScreen, nullptr);
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < 716; ++y) {
+            for (int x = 0; x < 1024; ++x) {
+                bool inside = false;
+                for (const LitRect& r : c.lit) inside |= x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                if (getpixel(driver.visibleScreen, x, y) != (inside ? lit : plain) && !wrong++) firstX = x, firstY = y;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "first wrong pixel at " << firstX << "," << firstY;
+    }
+}
+
+// The hint sways between 16 pixels left of the centre and the centre, never right of it.
+TEST_F(SelectionTest, HelpHintSwaysLeftOfTheCentreOnly) {
+    const int plain = makecol(200, 220, 240);
+    registerImage("LEV_SEL_IMG", 1024, 768, plain);
+    int leftmost = 1024, rightmost = -1;
+    for (int clock = 0; clock < 64; clock += 3) {
+        playClock = clock;
+        ScriptedDriver driver({at(IDLE_X, IDLE_Y, 0, {KEY_ESC}), at(IDLE_X, IDLE_Y)});
+        input() = CInput{};
+        input().keyboardEnabled = input().mouseEnabled = 1;
+        playState().runSelectionScreen();
+        int x1 = 1024, x2 = -1;
+        for (int y = 716; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if (getpixel(driver.visibleScreen, x, y) != plain) x1 = std::min(x1, x), x2 = std::max(x2, x);
+        ASSERT_LE(x1, x2) << "no hint at clock " << clock;
+        const int centre = (x1 + x2) / 2;
+        EXPECT_LE(centre, 512 + 1) << "clock " << clock;
+        EXPECT_GE(centre, 512 - 16 - 1) << "clock " << clock;
+        leftmost = std::min(leftmost, centre);
+        rightmost = std::max(rightmost, centre);
+    }
+    EXPECT_GE(rightmost - leftmost, 12) << "the hint does not sway";
 }
 
 TEST(SelectionQuitTest, QuitButtonEndsTheProcessWithStatusZero) {
