@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The title and the course selection as the player sees them: Space leads from the title to the
+# selection; hovering a course lights exactly its column; the mode and rider buttons light
+# theirs; the help page opens on F1 and the key that closes it starts nothing.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+# The rotating pointer and the swaying help hint change between any two shots: they are painted
+# out before comparing. The pointer rests at PARK when a shot is meant to show no hover.
+PARK_X=60
+PARK_Y=500
+HINT_ROWS="0,716 1023,767"
+
+# Bounding box "x1 y1 x2 y2" of the pixels that differ between two shots, or "none"; the
+# pointer's square at each given "x,y" is left out, as are the hint rows.
+diff_box() {
+    local a="$1" b="$2" draw="rectangle $HINT_ROWS" p
+    shift 2
+    for p in "$PARK_X,$PARK_Y" "$@"; do
+        draw="$draw rectangle $((${p%,*} - 20)),$((${p#*,} - 20)) $((${p%,*} + 20)),$((${p#*,} + 20))"
+    done
+    convert "$a" "$b" -compose difference -composite -separate -evaluate-sequence max -threshold 0 \
+        -fill black -draw "$draw" -format '%@' info: 2>/dev/null |
+        awk -F'[x+]' '{ if ($1 == 0 || $2 == 0) print "none"; else print $3, $4, $3 + $1 - 1, $4 + $2 - 1 }'
+}
+
+# Fails unless every difference lies inside the rectangle x1 y1 x2 y2 and there is one.
+expect_diff_inside() {
+    local box="$1" x1="$2" y1="$3" x2="$4" y2="$5" what="$6"
+    [ "$box" != none ] || e2e_fail "$what: nothing changed on the screen"
+    read -r bx1 by1 bx2 by2 <<<"$box"
+    if [ "$bx1" -lt "$x1" ] || [ "$by1" -lt "$y1" ] || [ "$bx2" -gt "$x2" ] || [ "$by2" -gt "$y2" ]; then
+        e2e_fail "$what: changes spread over $box, outside $x1 $y1 $x2 $y2"
+    fi
+}
+
+# Some pixel differs inside the rectangle x1 y1 x2 y2.
+expect_change_within() {
+    local a="$1" b="$2" x1="$3" y1="$4" x2="$5" y2="$6" what="$7" n
+    n="$(convert "$a" "$b" -compose difference -composite -crop "$((x2 - x1 + 1))x$((y2 - y1 + 1))+$x1+$y1" +repage \
+        -separate -evaluate-sequence max -threshold 0 -format '%[fx:mean*w*h]' info:)"
+    [ "${n%.*}" -gt 0 ] || e2e_fail "$what: nothing changed inside $x1 $y1 $x2 $y2"
+}
+
+park() {
+    e2e_mouse_move "$PARK_X" "$PARK_Y"
+    e2e_settle 250
+}
+
+click_at() {
+    e2e_mouse_move "$1" "$2"
+    e2e_settle 100
+    e2e_click
+}
+
+e2e_start_x
+e2e_start_game
+
+# The title.
+park
+title="$(e2e_shot title)"
+colours="$(convert "$title" -unique-colors -format '%w' info:)"
+[ "$colours" -gt 16 ] || e2e_fail "the title screen shows no picture ($colours colours)"
+
+e2e_key space
+e2e_settle 400
+park
+plain="$(e2e_shot plain)"
+[ "$(diff_box "$title" "$plain")" != none ] || e2e_fail "Space on the title did not change the screen"
+e2e_game_running || e2e_fail "the game ended on the way to the selection"
+
+# Hovering each course lights its column (lit rectangles x 102/307/510/714, y 234..714).
+COLUMNS=("102 306" "307 509" "510 713" "714 919")
+HOVER_X=(200 400 610 820)
+for i in 0 1 2 3; do
+    e2e_mouse_move "${HOVER_X[$i]}" 450
+    e2e_settle 250
+    lit="$(e2e_shot "course$((i + 1))")"
+    read -r x1 x2 <<<"${COLUMNS[$i]}"
+    expect_diff_inside "$(diff_box "$plain" "$lit" "${HOVER_X[$i]},450")" "$x1" 234 "$x2" 714 "hover over course $((i + 1))"
+done
+park
+[ "$(diff_box "$plain" "$(e2e_shot unhover)")" = none ] || e2e_fail "the column stays lit after the pointer left"
+
+# Mode buttons: Practice lights its button and darkens DoziVar mode; DoziVar mode undoes it.
+click_at 100 120
+park
+practice="$(e2e_shot practice)"
+expect_diff_inside "$(diff_box "$plain" "$practice")" 16 14 192 154 "Practice"
+expect_change_within "$plain" "$practice" 16 14 192 75 "Practice darkens DoziVar mode"
+expect_change_within "$plain" "$practice" 16 92 192 154 "Practice lights up"
+click_at 100 45
+park
+[ "$(diff_box "$plain" "$(e2e_shot dozivar)")" = none ] || e2e_fail "DoziVar mode did not restore its lit button"
+
+# Riders: Tali lights her portrait and darkens Juno's; Juno undoes it.
+click_at 610 100
+park
+tali="$(e2e_shot tali)"
+expect_diff_inside "$(diff_box "$plain" "$tali")" 320 12 701 194 "Tali"
+expect_change_within "$plain" "$tali" 320 12 496 194 "Tali darkens Juno"
+expect_change_within "$plain" "$tali" 523 12 701 194 "Tali lights up"
+click_at 400 100
+park
+[ "$(diff_box "$plain" "$(e2e_shot juno)")" = none ] || e2e_fail "Juno did not light up again"
+
+# Help: with the pointer over course 2, F1 shows the page; each closing key returns to the same
+# selection without starting the course. Tali is chosen first: had the selection been left and
+# entered again, the rider would be back to Juno and the shot would differ.
+click_at 610 100
+e2e_mouse_move 400 450
+e2e_settle 250
+hover="$(e2e_shot hover)"
+for closer in space Return F1 click Escape; do
+    e2e_key F1
+    e2e_settle 200
+    help="$(e2e_shot "help-$closer")"
+    [ "$(diff_box "$hover" "$help" 400,450)" != none ] || e2e_fail "F1 did not show the help page"
+    case "$closer" in
+        click) e2e_click 1 300 ;;
+        *) e2e_key "$closer" 300 ;;
+    esac
+    e2e_settle 300
+    e2e_game_running || e2e_fail "the game ended after closing help with $closer"
+    after="$(e2e_shot "after-$closer")"
+    [ "$(diff_box "$hover" "$after" 400,450)" = none ] ||
+        e2e_fail "closing help with $closer did not return to the same selection ($(diff_box "$hover" "$after" 400,450))"
+done
+
+e2e_pass
