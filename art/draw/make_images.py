@@ -8,6 +8,7 @@ fonts and nothing else. The output folder is emptied first: it holds only what t
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -94,8 +95,14 @@ def main():
         svg = os.path.join(args.work, stem + ".svg")
         png = os.path.join(args.work, stem + ".png")
         inner, extra_defs = body if isinstance(body, tuple) else (body, "")
+        doc = document(w, h, inner, extra_defs)
+        # A face outside the pinned pair would silently fall back to one of them: refuse it.
+        families = set(re.findall(r'font-family="([^"]*)"', doc))
+        pinned = {p.split(":")[0] for p in PINNED_FONTS}
+        if not families <= pinned:
+            sys.exit("make_images: %s asks for fonts %s; only %s are shipped" % (name, families - pinned, pinned))
         with open(svg, "w", encoding="utf-8") as f:
-            f.write(document(w, h, inner, extra_defs))
+            f.write(doc)
         subprocess.run([args.rsvg, "-w", str(w), "-h", str(h), "-o", png, svg], check=True)
         subprocess.run([args.artconv, mode, png, os.path.join(args.out, name)], check=True)
 
