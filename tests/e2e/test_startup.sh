@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up and leaving from the title: the window opens at 1024 x 768 and frames reach it, Esc
-# ends the game with status 0, and the settings and control files are written back.
+# (on its release) ends the game with status 0, and the settings and control files are written back.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -23,7 +23,11 @@ shot="$(e2e_shot first)"
 e2e_expect_eq "$(identify -format '%wx%h' "$shot")" "1024x768" "screenshot size"
 e2e_game_running || e2e_fail "the game ended by itself"
 
-e2e_key Escape
+# Leaving acts on the release: held down, Esc does not end the game yet.
+e2e_key_down Escape
+e2e_settle 300
+e2e_game_running || { e2e_key_up Escape; e2e_fail "the game ended while Esc was still held"; }
+e2e_key_up Escape
 e2e_wait_exit 10 || e2e_fail "Esc on the title did not end the game"
 e2e_expect_eq "$E2E_STATUS" 0 "exit status after Esc"
 
