@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The title and the course selection as the player sees them: Space leads from the title to the
 # selection; hovering a course lights exactly its column; the mode and rider buttons light
-# theirs; the help page opens on F1 and the key that closes it starts nothing.
+# theirs; the help page opens on F1 and the key that closes it starts nothing; a click on a
+# course brings up the ride.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -22,6 +23,25 @@ diff_box() {
     convert "$a" "$b" -compose difference -composite -separate -evaluate-sequence max -threshold 0 \
         -fill black -draw "$draw" -format '%@' info: 2>/dev/null |
         awk -F'[x+]' '{ if ($1 == 0 || $2 == 0) print "none"; else print $3, $4, $3 + $1 - 1, $4 + $2 - 1 }'
+}
+
+# Screenshots NAME until it is the same as BASE ("same") or differs from it ("change"), for up to
+# about four seconds, so a busy machine only slows the test down; prints the last shot's path and
+# fails when the wanted picture never came. Further arguments are pointer spots as for diff_box.
+await_shot() {
+    local base="$1" want="$2" name="$3" i shot box
+    shift 3
+    for i in $(seq 1 16); do
+        shot="$(e2e_shot "$name")"
+        box="$(diff_box "$base" "$shot" "$@")"
+        if { [ "$want" = same ] && [ "$box" = none ]; } || { [ "$want" = change ] && [ "$box" != none ]; }; then
+            echo "$shot"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "$shot"
+    return 1
 }
 
 # Fails unless every difference lies inside the rectangle x1 y1 x2 y2 and there is one.
@@ -64,9 +84,9 @@ colours="$(convert "$title" -unique-colors -format '%w' info:)"
 
 e2e_key space
 e2e_settle 400
-park
+plain="$(await_shot "$title" change plain)" || e2e_fail "Space on the title did not change the screen"
+sleep 0.3
 plain="$(e2e_shot plain)"
-[ "$(diff_box "$title" "$plain")" != none ] || e2e_fail "Space on the title did not change the screen"
 e2e_game_running || e2e_fail "the game ended on the way to the selection"
 
 # Hovering each course lights its column (lit rectangles x 102/307/510/714, y 234..714).
@@ -74,35 +94,34 @@ COLUMNS=("102 306" "307 509" "510 713" "714 919")
 HOVER_X=(200 400 610 820)
 for i in 0 1 2 3; do
     e2e_mouse_move "${HOVER_X[$i]}" 450
-    e2e_settle 250
-    lit="$(e2e_shot "course$((i + 1))")"
+    lit="$(await_shot "$plain" change "course$((i + 1))" "${HOVER_X[$i]},450")"
     read -r x1 x2 <<<"${COLUMNS[$i]}"
     expect_diff_inside "$(diff_box "$plain" "$lit" "${HOVER_X[$i]},450")" "$x1" 234 "$x2" 714 "hover over course $((i + 1))"
+    park
+    await_shot "$plain" same "unhover$((i + 1))" >/dev/null || e2e_fail "course $((i + 1)) stays lit after the pointer left"
 done
-park
-[ "$(diff_box "$plain" "$(e2e_shot unhover)")" = none ] || e2e_fail "the column stays lit after the pointer left"
 
 # Mode buttons: Practice lights its button and darkens DoziVar mode; DoziVar mode undoes it.
 click_at 100 120
 park
-practice="$(e2e_shot practice)"
+practice="$(await_shot "$plain" change practice)"
 expect_diff_inside "$(diff_box "$plain" "$practice")" 16 14 192 154 "Practice"
 expect_change_within "$plain" "$practice" 16 14 192 75 "Practice darkens DoziVar mode"
 expect_change_within "$plain" "$practice" 16 92 192 154 "Practice lights up"
 click_at 100 45
 park
-[ "$(diff_box "$plain" "$(e2e_shot dozivar)")" = none ] || e2e_fail "DoziVar mode did not restore its lit button"
+await_shot "$plain" same dozivar >/dev/null || e2e_fail "DoziVar mode did not restore its lit button"
 
 # Riders: Tali lights her portrait and darkens Juno's; Juno undoes it.
 click_at 610 100
 park
-tali="$(e2e_shot tali)"
+tali="$(await_shot "$plain" change tali)"
 expect_diff_inside "$(diff_box "$plain" "$tali")" 320 12 701 194 "Tali"
 expect_change_within "$plain" "$tali" 320 12 496 194 "Tali darkens Juno"
 expect_change_within "$plain" "$tali" 523 12 701 194 "Tali lights up"
 click_at 400 100
 park
-[ "$(diff_box "$plain" "$(e2e_shot juno)")" = none ] || e2e_fail "Juno did not light up again"
+await_shot "$plain" same juno >/dev/null || e2e_fail "Juno did not light up again"
 
 # Help: with the pointer over course 2, F1 shows the page; each closing key returns to the same
 # selection without starting the course. Tali is chosen first: had the selection been left and
@@ -110,21 +129,28 @@ park
 click_at 610 100
 e2e_mouse_move 400 450
 e2e_settle 250
+await_shot "$tali" change hover 400,450 >/dev/null || e2e_fail "course 2 did not light up"
+sleep 0.3
 hover="$(e2e_shot hover)"
 for closer in space Return F1 click Escape; do
     e2e_key F1
-    e2e_settle 200
-    help="$(e2e_shot "help-$closer")"
-    [ "$(diff_box "$hover" "$help" 400,450)" != none ] || e2e_fail "F1 did not show the help page"
+    await_shot "$hover" change "help-$closer" 400,450 >/dev/null ||
+        e2e_fail "F1 did not show the help page (before closing with $closer)"
     case "$closer" in
         click) e2e_click 1 300 ;;
         *) e2e_key "$closer" 300 ;;
     esac
-    e2e_settle 300
-    e2e_game_running || e2e_fail "the game ended after closing help with $closer"
-    after="$(e2e_shot "after-$closer")"
-    [ "$(diff_box "$hover" "$after" 400,450)" = none ] ||
+    after="$(await_shot "$hover" same "after-$closer" 400,450)" ||
         e2e_fail "closing help with $closer did not return to the same selection ($(diff_box "$hover" "$after" 400,450))"
+    e2e_game_running || e2e_fail "the game ended after closing help with $closer"
 done
 
+# A click on the course builds it and the ride's screen replaces the selection.
+e2e_click
+e2e_settle 1000
+e2e_game_running || e2e_fail "the game ended when a course was started"
+ride="$(await_shot "$hover" change ride 400,450)"
+read -r x1 y1 x2 y2 <<<"$(diff_box "$hover" "$ride" 400,450)"
+[ "${x1:-none}" != none ] && [ $((x2 - x1)) -gt 800 ] && [ $((y2 - y1)) -gt 500 ] ||
+    e2e_fail "starting course 2 did not bring up the ride's screen (changes: $x1 $y1 $x2 $y2)"
 e2e_pass
