@@ -361,3 +361,24 @@ TEST(SelectionQuitTest, QuitButtonEndsTheProcessWithStatusZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectionTest, LeavingThePlayStateReleasesItsAssetsAndConfinesThePointer) {
+    ScriptedDriver driver({});
+    registerImage("BG_IMG", 8, 8, 0);
+    PlayWorld& world = playState().world;
+    world.skierSpriteHeight = 40;
+    world.skierXi = 1234;
+    playState().cleanup();
+    EXPECT_TRUE(bitmapRegistry().assets.empty());
+    EXPECT_TRUE(fontRegistry().assets.empty());
+    EXPECT_TRUE(soundRegistry().assets.empty());
+    EXPECT_EQ(world.skierSpriteHeight, 128);
+    EXPECT_EQ(world.skierXi, 0);
+    // The pointer is kept a cursor's half-width inside the screen.
+    EXPECT_EQ(driver.rangeX1, display().cursorHalf + 1);
+    EXPECT_EQ(driver.rangeY2, 768 - display().cursorHalf - 1);
+}
+
+}  // namespace
