@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/safe_math.h"
+#include "datafiles/config_text.h"
 #include "datafiles/records.h"
 
 namespace {
@@ -36,6 +37,7 @@ int32_t recordsChecksum(const RecordsTable& t) {
 }
 
 void loadRecords(RecordsTable& t) {
+    cleanConfigFile(RECORDS_FILE);
     set_config_file(RECORDS_FILE);
     const int32_t stored = get_config_int(SCORES_SECTION, "dontcheat", 0);
     for (int c = 0; c < RECORD_COURSES; ++c) {
@@ -82,6 +84,7 @@ bool selectedFileHolds(const RecordsTable& t) {
 }  // namespace
 
 void saveRecords(const RecordsTable& t) {
+    cleanConfigFile(RECORDS_FILE);
     set_config_file(RECORDS_FILE);
     writeTable(t);
     // The library adds a key that a section lacks at the end of that section's block, which a

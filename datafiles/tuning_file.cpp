@@ -12,6 +12,7 @@
 
 #include "assets/asset_registry.h"
 #include "core/paths.h"
+#include "datafiles/config_text.h"
 #include "datafiles/tuning_vars.h"
 #include "states/play_state.h"
 
@@ -157,7 +158,7 @@ void reloadImageSet(const std::string& imageSet) {
 int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::vector<std::string>& chain) {
     if (name.size() > MAX_TUNING_NAME) return 1;
     const std::string path = tuningPath(name);
-    set_config_file(path.c_str());
+    selectConfigForReading(path);
 
     std::string imageSet = configString("include", "imageSet", MISSING);
     if (imageSet == MISSING && configString("include", "imageSet", "").empty() && hasKey("include", "imageSet")) {
@@ -176,7 +177,7 @@ int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::ve
             chain.push_back(parent);
             loadChained(vars, parent, 0, chain);
             chain.pop_back();
-            set_config_file(path.c_str());
+            selectConfigForReading(path);
         }
     }
 

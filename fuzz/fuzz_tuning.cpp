@@ -41,5 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         play->world.restartPoint = point;
         play->placeSkier();
     }
+
+    // Ride a little on the course these numbers made: the rider's and the monster's ticks read
+    // most of the tuning values as divisors, limits and shifts.
+    play->world.restartPoint = 0;
+    play->placeSkier();
+    for (int tick = 0; tick < 120; ++tick) {
+        play->skierStep();
+        play->moveMonster();
+    }
+    set_config_file("");
     return 0;
 }

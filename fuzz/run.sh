@@ -34,10 +34,10 @@ for target in "${targets[@]}"; do
   logs="$build/logs/$target"
   mkdir -p "$logs"
   echo "== $target for ${seconds}s"
-  # One worker process; its log is fuzz-0.log. Leak checking is off: the game library keeps its
+  # One worker process; its log is fuzz-0.log. An input that runs for 20 s counts as a hang. Leak checking is off: the game library keeps its
   # configuration state for the whole process.
   (cd "$logs" && "$build/$target" "$corpus" "$root/fuzz/seeds/$target" -max_total_time="$seconds" \
-    -jobs=1 -workers=1 -detect_leaks=0 -artifact_prefix="$artifacts" -print_final_stats=1 >/dev/null 2>&1) || true
+    -jobs=1 -workers=1 -timeout=20 -detect_leaks=0 -artifact_prefix="$artifacts" -print_final_stats=1 >/dev/null 2>&1) || true
   tail -n 20 "$logs/fuzz-0.log" || true
   ls "$artifacts"
 done

@@ -175,6 +175,15 @@ TEST_F(PlaceSkierTest, AtTheStartAQuarterScreenInWithTheMonsterBehind) {
     EXPECT_EQ(w.cameraYi, 1080 - 192);
 }
 
+TEST_F(PlaceSkierTest, TheEffectsStartAfreshAtTheNewCamera) {
+    effectLayer().crashBurst(10, 10);
+    play->world.restartPoint = 300;
+    play->placeSkier();
+    EXPECT_EQ(effectLayer().flyingCount, 0);
+    EXPECT_FLOAT_EQ(effectLayer().lastCameraX, play->world.cameraX);
+    EXPECT_FLOAT_EQ(effectLayer().lastCameraY, play->world.cameraY);
+}
+
 TEST_F(PlaceSkierTest, AtACheckpointExactlyOnItsCoursePoint) {
     PlayWorld& w = play->world;
     w.restartPoint = 300;
