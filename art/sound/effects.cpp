@@ -11,14 +11,24 @@ namespace {
 
 constexpr float kRate = static_cast<float>(kEffectRate);
 constexpr float kPeak = 0.891f;  // -1 dBFS: headroom for the game's mixer
+constexpr float kLoudness = 0.22f;  // RMS that sustained sounds are brought to
 
 std::vector<float> buffer(float seconds) { return std::vector<float>(static_cast<size_t>(seconds * kRate), 0.0f); }
 
-// Leaves every effect with the same finish: no DC, no click at either end, peak at -1 dBFS.
+// Leaves every effect with the same finish: no DC, no click at either end, and one loudness:
+// sustained sounds (voices, roars) are brought to a common RMS so a scream does not drown a
+// landing, while short hits go as loud as the -1 dBFS ceiling lets them.
 std::vector<float> finish(std::vector<float> s, float fadeIn, float fadeOut) {
     removeDc(s, kRate);
     applyFades(s, kRate, fadeIn, fadeOut);
-    normalise(s, kPeak);
+    double sum = 0.0;
+    for (float v : s) sum += static_cast<double>(v) * v;
+    float rms = static_cast<float>(std::sqrt(sum / s.size()));
+    float peak = peakOf(s);
+    if (rms > 0.0f && peak > 0.0f) {
+        float gain = std::fmin(kLoudness / rms, kPeak / peak);
+        for (float& v : s) v *= gain;
+    }
     return s;
 }
 
@@ -208,6 +218,9 @@ std::vector<float> poof() {
         v += 0.7f * grit.process(crunch(dice, grainLeft, grainGain, 400.0f * std::exp(-t / 0.3f)), 3200.0f, 0.4f, kRate);
         s[i] = v;
     }
+    // Squash the first instant of the blast so the burst as a whole carries.
+    normalise(s, 1.0f);
+    for (float& v : s) v = std::tanh(2.5f * v);
     return finish(s, 0.002f, 0.15f);
 }
 

@@ -29,8 +29,11 @@ int makeEffects(const std::string& dir) {
             std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("%-16s %-12s %5.2f s  peak %5.1f dBFS\n", r.tag, r.file,
-                    static_cast<double>(s.size()) / snd::kEffectRate, dbfs(snd::peakOf(s)));
+        double sum = 0.0;
+        for (float v : s) sum += static_cast<double>(v) * v;
+        std::printf("%-16s %-12s %5.2f s  peak %5.1f dBFS  rms %5.1f dBFS\n", r.tag, r.file,
+                    static_cast<double>(s.size()) / snd::kEffectRate, dbfs(snd::peakOf(s)),
+                    dbfs(static_cast<float>(std::sqrt(sum / s.size()))));
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_registry.h"
 #include "core/paths.h"
 #include "support/temp_dir.h"
 
@@ -94,13 +95,26 @@ TEST(SoundEffects, EveryEffectLoadsAsShortAudible16BitSampleWithHeadroom) {
         EXPECT_LE(seconds, 2.0);
         Level l = measure(s);
         EXPECT_LT(l.peak, 0.95) << "no headroom for the mixer";
-        EXPECT_GT(l.peak, 0.5) << "far too quiet";
+        EXPECT_GT(l.peak, 0.25) << "far too quiet";
         EXPECT_GT(l.rms, 0.03) << "nearly silent";
         // Starting or ending away from zero clicks.
         EXPECT_LT(l.first, 0.01);
         EXPECT_LT(l.last, 0.01);
         destroy_sample(s);
     }
+}
+
+// The game's own registry, run from the build folder as the game is, finds every key.
+TEST(SoundEffects, TheSoundRegistryLoadsEveryKeyFromTheBuiltData) {
+    namespace fs = std::filesystem;
+    fs::path previous = fs::current_path();
+    fs::current_path(fs::path(builtDataDir()).parent_path());
+    CAssetSound registry;
+    registry.init();
+    registry.load();
+    for (const char* key : kGameKeys) EXPECT_NE(registry.get(key), nullptr) << key;
+    registry.unload();
+    fs::current_path(previous);
 }
 
 // Two effects made by one recipe with different settings must not come out the same.
