@@ -1,0 +1,298 @@
+// play_bench: what a play frame, a ride and a course build cost. scripts/bench.sh runs each mode
+// in its own process and prints the table.
+//
+//   play_bench frame DATA [ROUNDS]   on the window (needs X): a whole play frame (compose and
+//                                    present) of course 1 halfway down against a bare present of
+//                                    the same back buffer, taken in turns; medians in microseconds
+//   play_bench compose DATA [N]      headless, for callgrind --collect-atstart=no: N composed
+//                                    frames then N full-screen 16-bit blits, each span dumped on
+//                                    its own ("compose", "blit")
+//   play_bench ride DATA [SECONDS]   on the window with the real timers: the engine's own main
+//                                    loop riding course 1 with the bot; logic ticks, clock counts,
+//                                    frames and the peak resident memory
+//   play_bench course DATA [N]       headless: generateCourse + loadCourseFile, and the tuning
+//                                    chain (with its image reload) alone; medians in microseconds
+#include <allegro.h>
+#include <jpgalleg.h>
+#include <valgrind/callgrind.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/asset_registry.h"
+#include "audio/audio.h"
+#include "bench/bench_support.h"
+#include "core/display.h"
+#include "core/engine.h"
+#include "core/state.h"
+#include "core/timer.h"
+#include "datafiles/tuning_vars.h"
+#include "input/input.h"
+#include "ridekit/bot_policy.h"
+#include "ridekit/ride_session.h"
+#include "states/play_state.h"
+
+void bench::loadPlayAssets() {
+    CAssetBitmap& bitmaps = bitmapRegistry();
+    bitmaps.init();
+    bitmaps.load();
+    bitmaps.setDefinition("bitmap-level");
+    bitmaps.load();
+    soundRegistry().init();
+    soundRegistry().load();
+    fontRegistry().init();
+    fontRegistry().load();
+}
+
+namespace {
+
+constexpr long RIDE_TICK_LIMIT = 12000;
+
+// Rides course 1 with the bot to the end (or the tick limit), then builds it again and rides
+// half as far: the same ride stopped halfway down. One session at a time: each installs its
+// own driver and puts the real one back when it goes.
+std::unique_ptr<RideSession> rideToHalfway(int& length) {
+    {
+        RideSession whole(RideOptions{});
+        whole.buildCourse();
+        BotPolicy policy;
+        while (whole.ticksRun() < RIDE_TICK_LIMIT && !whole.finished()) whole.tick(policy.decide(whole.play()));
+        length = whole.ticksRun();
+    }
+    auto ride = std::make_unique<RideSession>(RideOptions{});
+    ride->buildCourse();
+    BotPolicy policy;
+    while (ride->ticksRun() < length / 2 && !ride->finished()) ride->tick(policy.decide(ride->play()));
+    return ride;
+}
+
+bool openWindow() {
+    if (allegro_init() != 0) return false;
+    set_color_depth(16);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 1024, 768, 0, 0) != 0) {
+        std::fprintf(stderr, "play_bench: no 1024x768x16 window: %s\n", allegro_error);
+        return false;
+    }
+    jpgalleg_init();
+    return true;
+}
+
+void printRideState(int length, const RideSession& ride) {
+    const PlayWorld& w = ride.play().world;
+    std::printf("ride-length-ticks %d halfway-tick %d camera %d %d\n", length, ride.ticksRun(), w.cameraXi, w.cameraYi);
+}
+
+int benchFrame(const std::string& data, int rounds) {
+    if (!openWindow()) return 1;
+    RideWorkspace workspace(data);
+    if (!workspace.ok()) return 2;
+    bench::loadPlayAssets();
+    int length = 0;
+    const std::unique_ptr<RideSession> ride = rideToHalfway(length);
+    printRideState(length, *ride);
+
+    setSystemDriver(nullptr);   // the window from here on
+    CDisplay& screen = display();
+    screen.createBuffers();
+    CEngine engine;
+    CStatePlay& play = playState();
+    for (int i = 0; i < 10; ++i) play.draw(&engine);   // glyph caches, first-touch of the buffers
+
+    std::vector<double> frame, present;
+    for (int i = 0; i < rounds; ++i) {
+        const long long t0 = bench::nowNs();
+        play.draw(&engine);
+        const long long t1 = bench::nowNs();
+        screen.present();
+        const long long t2 = bench::nowNs();
+        frame.push_back((t1 - t0) / 1000.0);
+        present.push_back((t2 - t1) / 1000.0);
+    }
+    const double f = bench::median(frame), p = bench::median(present);
+    std::printf("frame-us %.1f present-us %.1f compose-us %.1f rounds %d\n", f, p, f - p, rounds);
+    screen.releaseBuffers();
+    return 0;
+}
+
+int benchCompose(const std::string& data, int count) {
+    if (!startHeadlessLibrary()) return 1;
+    jpgalleg_init();
+    RideWorkspace workspace(data);
+    if (!workspace.ok()) return 2;
+    bench::loadPlayAssets();
+    int length = 0;
+    const std::unique_ptr<RideSession> ride = rideToHalfway(length);
+    printRideState(length, *ride);
+
+    CDisplay& screen = display();
+    screen.createBuffers();   // the session's driver: 1024 x 768, presenting copies nothing
+    CEngine engine;
+    CStatePlay& play = playState();
+    for (int i = 0; i < 3; ++i) play.draw(&engine);
+    BITMAP* target = create_bitmap(1024, 768);
+    blit(screen.backBuffer, target, 0, 0, 0, 0, 1024, 768);
+
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < count; ++i) play.draw(&engine);
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT("compose");
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < count; ++i) blit(screen.backBuffer, target, 0, 0, 0, 0, 1024, 768);
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT("blit");
+
+    std::printf("compose-frames %d bitmap-depth %d\n", count, bitmap_color_depth(screen.backBuffer));
+    destroy_bitmap(target);
+    screen.releaseBuffers();
+    return 0;
+}
+
+// The play state as the engine runs it, with the bot's hand on the mouse; counts ticks and frames
+// and stops the loop once the span has passed.
+struct BotRide : CState {
+    bench::BotMouseDriver* mouse = nullptr;
+    BotPolicy policy;
+    CEngine inner;                // what the play state may change; the bench keeps its own stack
+    double span = 30.0;
+    long long start = 0;
+    long ticks = 0, frames = 0, rebuilds = 0;
+    long long clockBeforeRebuilds = 0;
+    double elapsed = 0;
+    long long clockAtEnd = 0;
+
+    void build() {
+        CStatePlay& play = playState();
+        play.world.courseNumber = 1;
+        play.world.practiceMode = 0;
+        play.world.characterIsJuno = 1;
+        play.world.leaveRequested = 0;
+        srand(1);
+        play.generateCourse();
+        play.loadCourseFile();
+        policy = BotPolicy();
+    }
+    void init() override {
+        bench::loadPlayAssets();
+        display().setCursorVisible(0);
+        setMouseCapture(input(), 1);
+        build();
+        audio().selectSong(0);
+    }
+    void cleanup() override {}
+    void pause() override {}
+    void resume() override {}
+    void handleInput(CEngine*) override {
+        CStatePlay& play = playState();
+        if (play.world.leaveRequested) {
+            // A finished run starts the course again; building it resets the clock, so the count
+            // so far is kept.
+            clockBeforeRebuilds += playClock.load();
+            ++rebuilds;
+            build();
+        }
+        const TickInput in = policy.decide(play);
+        mouse->mx += in.mouseDX;
+        mouse->buttons = (in.left ? 1 : 0) | (in.right ? 2 : 0);
+        play.handleInput(&inner);
+    }
+    void update(CEngine*) override {
+        playState().update(&inner);
+        ++ticks;
+    }
+    void draw(CEngine* engine) override {
+        elapsed = (bench::nowNs() - start) / 1e9;
+        if (elapsed >= span) {
+            clockAtEnd = clockBeforeRebuilds + playClock.load();
+            engine->quit();
+            return;
+        }
+        playState().draw(&inner);
+        ++frames;
+    }
+};
+
+int benchRide(const std::string& data, double seconds) {
+    RideWorkspace workspace(data);
+    if (!workspace.ok()) return 2;
+    {
+        FILE* settings = std::fopen("settings.ini", "w");
+        if (!settings) return 2;
+        std::fputs("[game]\nfullscreen = 0\n", settings);
+        std::fclose(settings);
+    }
+    bench::BotMouseDriver mouse(systemDriver());
+    setSystemDriver(&mouse);
+    CEngine engine;
+    if (engine.initialise("Juno and Tali's Grand Descent") != 0) return 1;
+    if (engine.loadResources() != 0) return 1;
+    setEngineInstance(&engine);
+    BotRide ride;
+    ride.mouse = &mouse;
+    ride.span = seconds;
+    engine.changeState(&ride);
+    const long startKb = bench::statusKb("VmRSS");
+    gameTimer().install();
+    ride.start = bench::nowNs();
+    engine.runMainLoop();
+    const long peakKb = bench::statusKb("VmHWM"), endKb = bench::statusKb("VmRSS");
+    std::printf("seconds %.3f ticks %ld clock %lld frames %ld rebuilds %ld\n", ride.elapsed, ride.ticks,
+                ride.clockAtEnd, ride.frames, ride.rebuilds);
+    std::printf("rss-start-kb %ld rss-end-kb %ld peak-rss-kb %ld\n", startKb, endKb, peakKb);
+    const PlayWorld& w = playState().world;
+    std::printf("camera %d %d lives %d crashes %d caught %d\n", w.cameraXi, w.cameraYi, w.livesLeft, w.crashCount,
+                w.caughtCount);
+    engine.shutdown();
+    setEngineInstance(nullptr);
+    setSystemDriver(nullptr);
+    return 0;
+}
+
+int benchCourse(const std::string& data, int count) {
+    if (!startHeadlessLibrary()) return 1;
+    jpgalleg_init();
+    RideWorkspace workspace(data);
+    if (!workspace.ok()) return 2;
+    bench::loadPlayAssets();
+    RideSession ride(RideOptions{});
+    ride.buildCourse();
+    CStatePlay& play = playState();
+
+    std::vector<double> whole, tuningOnly;
+    for (int i = 0; i < count; ++i) {
+        srand(1);
+        const long long t0 = bench::nowNs();
+        play.generateCourse();
+        play.loadCourseFile();
+        const long long t1 = bench::nowNs();
+        loadPlayTuning(play, 1);
+        const long long t2 = bench::nowNs();
+        whole.push_back((t1 - t0) / 1000.0);
+        tuningOnly.push_back((t2 - t1) / 1000.0);
+    }
+    const double a = bench::median(whole), b = bench::median(tuningOnly);
+    std::printf("build-us %.1f tuning-us %.1f generation-us %.1f builds %d\n", a, b, a - b, count);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: play_bench frame|compose|ride|course DATA [COUNT|SECONDS]\n");
+        return 2;
+    }
+    const std::string mode = argv[1], data = argv[2];
+    const char* count = argc > 3 ? argv[3] : nullptr;
+    if (mode == "frame") return benchFrame(data, count ? std::max(1, std::atoi(count)) : 300);
+    if (mode == "compose") return benchCompose(data, count ? std::max(1, std::atoi(count)) : 20);
+    if (mode == "ride") return benchRide(data, count ? std::atof(count) : 30.0);
+    if (mode == "course") return benchCourse(data, count ? std::max(1, std::atoi(count)) : 50);
+    std::fprintf(stderr, "play_bench: unknown mode %s\n", mode.c_str());
+    return 2;
+}
+END_OF_MAIN()

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# How fast the game is, each figure next to its reference, all measured in this one run so that
+# they hold on a noisy shared machine. Builds in release mode into build-release/ (or
+# $GD_BENCH_BUILD_DIR), starts a private X server, runs every measurement in its own process and
+# prints the table (docs/benchmarks.md explains each row).
+#
+#   bash scripts/bench.sh
+# Environment: GD_BENCH_SECONDS (real-time spans, default 30), GD_BENCH_DISPLAYS (X display
+# numbers, default "80-89").
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${GD_BENCH_BUILD_DIR:-$root/build-release}"
+seconds="${GD_BENCH_SECONDS:-30}"
+displays="${GD_BENCH_DISPLAYS:-80-89}"
+
+say() { echo "bench: $*" >&2; }
+die() { say "$*"; exit 1; }
+for tool in cmake Xvfb valgrind; do command -v "$tool" >/dev/null || die "missing tool: $tool (bash scripts/setup.sh)"; done
+
+say "release build in $build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGD_BUILD_TESTS=OFF >/dev/null || die "configure failed"
+cmake --build "$build" -j2 >"$build/bench-build.log" 2>&1 || { tail -30 "$build/bench-build.log" >&2; die "build failed"; }
+data="$build/data"
+b="$build/bench"
+
+x_pid=""
+work="$(mktemp -d "${TMPDIR:-/tmp}/gd-bench.XXXXXX")"
+cleanup() {
+    if [ -n "$x_pid" ] && kill -0 "$x_pid" 2>/dev/null; then kill "$x_pid"; wait "$x_pid" 2>/dev/null; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A private X server on the first free display of the range.
+for part in $displays; do
+    if [[ "$part" == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
+done >"$work/displays"
+while read -r n; do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    x_pid=$!
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$x_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$x_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
+    x_pid=""
+done <"$work/displays"
+[ -n "$x_pid" ] || die "no free X display in $displays"
+say "X server on $DISPLAY"
+
+# The game's working folder: data beside it, a windowed settings file.
+mkdir -p "$work/game"
+ln -s "$(readlink -f "$data")" "$work/game/data"
+printf '[game]\nfullscreen = 0\n' >"$work/game/settings.ini"
+
+# field NAME LINE: the word after NAME in a "name value name value" line.
+field() { awk -v k="$1" '{ for (i = 1; i < NF; ++i) if ($i == k) { print $(i + 1); exit } }' <<<"$2"; }
+run() {  # run SECONDS-LIMIT COMMAND...: output on stdout, nothing on failure
+    local limit="$1"; shift
+    timeout --kill-after=5 "$limit" "$@" 2>>"$work/errors.log"
+}
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+verdict() { awk "BEGIN { print (($1) ? \"meets\" : \"MISSES\") }"; }
+
+rows=()
+row() { rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$@")"); }
+
+# 1. A play frame against a bare present of the same back buffer.
+say "1/7 play frame against a bare present"
+out="$(run 120 "$b/play_bench" frame "$data" 300)"
+frame="$(field frame-us "$out")"; present="$(field present-us "$out")"
+if [ -n "$frame" ] && [ -n "$present" ]; then
+    r="$(calc %.2f "$frame / $present")"
+    row "1 play frame, course 1 halfway (compose + present), median" "$(calc %.0f "$frame") µs" \
+        "bare present $(calc %.0f "$present") µs" "$r" "<= 1.5" "$(verdict "$r <= 1.5")"
+else row "1 play frame" "failed" "" "" "<= 1.5" "MISSES"; fi
+
+# 2. Instructions per composed frame against one full-screen 16-bit blit, under callgrind.
+say "2/7 instructions per composed frame (callgrind)"
+frames=10
+mkdir -p "$work/cg"
+run 600 valgrind -q --tool=callgrind --collect-atstart=no --callgrind-out-file="$work/cg/out" \
+    "$b/play_bench" compose "$data" "$frames" >/dev/null
+compose_ir="$(awk '/^summary:/ { print $2 }' "$work/cg/out.1" 2>/dev/null)"
+blit_ir="$(awk '/^summary:/ { print $2 }' "$work/cg/out.2" 2>/dev/null)"
+if [ -n "$compose_ir" ] && [ -n "$blit_ir" ]; then
+    r="$(calc %.2f "$compose_ir / $blit_ir")"
+    row "2 instructions per composed play frame" "$(calc %.0f "$compose_ir / $frames")" \
+        "full-screen 16-bit blit $(calc %.0f "$blit_ir / $frames")" "$r" "<= 2.5" "$(verdict "$r <= 2.5")"
+else row "2 instructions per composed frame" "failed" "" "" "<= 2.5" "MISSES"; fi
+
+# 3. Pacing over real play, and the engine's loop with a state that only counts for reference.
+say "3/7 pacing: ${seconds} s of real play, then ${seconds} s of the counting loop"
+ride="$(cd "$work/game" && run $((seconds + 60)) "$b/play_bench" ride "$data" "$seconds")"
+idle="$(cd "$work/game" && run $((seconds + 30)) "$build/tools/tick_counter" --seconds "$seconds" --spin)"
+ticks="$(field ticks "$ride")"; clock="$(field clock "$ride")"; span="$(field seconds "$ride")"
+if [ -n "$ticks" ] && [ -n "$clock" ] && [ -n "$span" ]; then
+    # The loop stops at the first frame past the span, so the counts are held against the span
+    # it actually ran (40 ticks and 100 counts a second).
+    want_ticks="$(calc %.1f "40 * $span")"; want_clock="$(calc %.1f "100 * $span")"
+    d="$(calc %.1f "$ticks - $want_ticks")"
+    row "3 logic ticks in $span s of play ($(field frames "$ride") frames)" "$ticks" \
+        "40/s: $want_ticks; counting loop $(field ticks "$idle") in $(field seconds "$idle") s" "$d" "+-1" \
+        "$(verdict "$d <= 1 && $d >= -1")"
+    d="$(calc %.1f "$clock - $want_clock")"
+    row "3 clock counts in $span s of play" "$clock" \
+        "100/s: $want_clock; counting loop $(field clock "$idle")" "$d" "+-2" "$(verdict "$d <= 2 && $d >= -2")"
+else row "3 pacing" "failed" "" "" "" "MISSES"; fi
+
+# 4. Start-up to the first presented frame against the least Allegro program.
+say "4/7 start-up"
+out="$(cd "$work/game" && run 300 "$b/startup_launcher" 11 "$b/startup_game" "$b/startup_minimal")"
+game_ms="$(field startup-ms "$out")"; ref_ms="$(field reference-ms "$out")"
+if [ -n "$game_ms" ] && [ -n "$ref_ms" ]; then
+    r="$(calc %.2f "$game_ms / $ref_ms")"
+    row "4 start-up to the first presented frame, median of 11" "$game_ms ms" "minimal Allegro window $ref_ms ms" \
+        "$r" "<= 1.5, < 300 ms" "$(verdict "$r <= 1.5 && $game_ms < 300")"
+else row "4 start-up" "failed" "" "" "<= 1.5, < 300 ms" "MISSES"; fi
+
+# 5. Music: the game's OGG stream layer against oggdec on the same song; memory over loops.
+say "5/7 music decoding"
+song="$data/ogg/s1.ogg"
+if [ -x "$b/ogg_stream_bench" ] && [ -f "$song" ] && command -v oggdec >/dev/null; then
+    out="$(run 300 "$b/ogg_stream_bench" "$song" 10)"
+    ours="$(field seconds-per-pass "$out")"
+    best=""
+    for _ in 1 2 3; do
+        t0=$(date +%s%N)
+        run 120 oggdec -Q -o /dev/null "$song" >/dev/null
+        t1=$(date +%s%N)
+        t=$(calc %.6f "($t1 - $t0) / 1e9")
+        if [ -z "$best" ] || awk "BEGIN { exit !($t < $best) }"; then best=$t; fi
+    done
+    if [ -n "$ours" ] && [ -n "$best" ]; then
+        r="$(calc %.2f "$best / $ours")"
+        row "5 decode throughput of the stream layer, s1.ogg ($(field song-seconds "$out") s of music)" \
+            "$(calc %.1f "$(field song-seconds "$out") / $ours")x real time" \
+            "oggdec $(calc %.1f "$(field song-seconds "$out") / $best")x" "$r" ">= 0.9" "$(verdict "$r >= 0.9")"
+        rss1="$(field rss-after-1-kb "$out")"; rss10="$(field rss-after-10-kb "$out")"
+        row "5 resident memory after 10 loops / after 1" "$rss10 kB" "$rss1 kB" "$((rss10 - rss1)) kB" "flat" \
+            "$(verdict "$rss10 - $rss1 <= 256")"
+    else row "5 music" "failed" "" "" ">= 0.9" "MISSES"; fi
+else
+    row "5 music" "not measured: no stream layer bench or no $song" "" "" ">= 0.9; flat" "-"
+fi
+
+# 6. Peak resident memory while riding (from the real-play run of row 3).
+peak="$(field peak-rss-kb "$ride")"
+if [ -n "$peak" ]; then
+    row "6 peak resident memory while riding" "$(calc %.1f "$peak / 1024") MB" "goal 64 MB" \
+        "$(calc %.2f "$peak / 65536")" "<= 64 MB" "$(verdict "$peak <= 65536")"
+else row "6 peak memory" "failed" "" "" "<= 64 MB" "MISSES"; fi
+
+# 7. Course build: generate, overlay and finish.
+say "7/7 course build"
+out="$(run 120 "$b/play_bench" course "$data" 50)"
+build_us="$(field build-us "$out")"
+if [ -n "$build_us" ]; then
+    row "7 course build (generateCourse + loadCourseFile), median of 50" "$build_us µs" \
+        "of which tuning chain with images $(field tuning-us "$out") µs" "$(calc %.2f "$build_us / 1000")" \
+        "< 1 ms" "$(verdict "$build_us < 1000")"
+else row "7 course build" "failed" "" "" "< 1 ms" "MISSES"; fi
+
+echo
+echo "Machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)," \
+     "$(awk '/^MemTotal/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo) memory; $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "Release build: $build"
+echo
+echo "| figure | measured | reference | ratio / difference | goal | result |"
+echo "|---|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+if [ -s "$work/errors.log" ]; then
+    echo
+    echo "Messages from the runs:"
+    sed 's/^/    /' "$work/errors.log" | tail -20
+fi
