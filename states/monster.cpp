@@ -1,5 +1,95 @@
-// PLACEHOLDER until the monster lands.
-#include "states/play_state.h"
+// The monster that chases the rider: its motion, the catch, and its voice.
+#include <cstdlib>
 
-void CStatePlay::moveMonster() {}
-void CStatePlay::monsterSounds() {}
+#include "audio/audio.h"
+#include "core/safe_math.h"
+#include "core/system_driver.h"
+#include "core/timer.h"
+#include "states/play_state.h"
+#include "states/riding_math.h"
+
+using riding::smoothToward;
+
+namespace {
+
+// The monster catches a rider this close or closer (or one behind it).
+constexpr int64_t CATCH_REACH = 34;
+// Within this distance the monster makes itself heard; closer than the second it always screams.
+constexpr int64_t VOICE_RANGE = 400;
+constexpr int64_t SCREAM_RANGE = 120;
+
+}  // namespace
+
+void CStatePlay::moveMonster() {
+    PlayWorld& w = world;
+    const TuningVars& t = tuning;
+    const int64_t gap = static_cast<int64_t>(w.skierXi) - w.monsterXi;
+
+    float speed = static_cast<float>(gap) * t.cvar_bossDistSpeed;
+    if (speed > t.cvar_bossMaxSpeed) {
+        speed = t.cvar_bossMaxSpeed;
+    } else if (speed < t.cvar_bossMinSpeed) {
+        speed = t.cvar_bossMinSpeed;
+    }
+    w.monsterSpeed = speed;
+
+    // The monster can pass either end of the course (it never catches in Practice): its section
+    // is kept on the course, and beyond the last point the ground is level.
+    const int32_t shift = t.sectionShift();
+    const int32_t s = clampIndex(shiftRight(w.monsterXi, shift), COURSE_POINTS);
+    const int32_t x0 = shiftLeft(s, shift);
+    const int32_t here = riding::pointHeight(course, s);
+    const int32_t next = riding::pointHeight(course, s + 1);
+    const int32_t offset = wrapSub(w.monsterXi, x0);
+
+    // Tilted along the line to the ground point at the farther end of its section.
+    fixed angle;
+    if (offset > t.sectionWidth / 2) {
+        angle = fixatan2(riding::toFixed(wrapSub(w.monsterYi, here)), riding::toFixed(offset));
+    } else {
+        angle = fixatan2(riding::toFixed(wrapSub(next, w.monsterYi)),
+                         riding::toFixed(wrapSub(wrapAdd(x0, t.sectionWidth), w.monsterXi)));
+    }
+    w.monsterAngle = smoothToward(w.monsterAngle, fixtof(riding::toFixed(fixtoi(angle))), t.cvar_bossFloatAngleDrift);
+    w.monsterAngleFixed = riding::wholeAngleFixed(w.monsterAngle);
+
+    const int32_t ground = wrapAdd(here, shiftRight(wrapMul(wrapSub(next, here), offset), shift));
+    const int32_t hover = wrapSub(ground, t.cvar_bossHeightAboveGround);
+    w.monsterY = smoothToward(w.monsterY, static_cast<float>(hover), t.cvar_bossFloatHeightDrift);
+
+    w.monsterX += w.monsterSpeed;
+    w.monsterXi = truncToInt(w.monsterX);
+    w.monsterYi = truncToInt(w.monsterY);
+
+    if (static_cast<int64_t>(w.skierXi) - w.monsterXi <= CATCH_REACH && !w.practiceMode) {
+        queueSound(audio(), "ROAR2_SFX");
+        systemDriver().fillScreen(makecol(255, 0, 0));
+        systemDriver().rest(300);
+        w.caughtCount = wrapAdd(w.caughtCount, 1);
+        queueSound(audio(), w.characterIsJuno ? "J_DIE_SFX" : "T_DIE_SFX");
+        if (w.livesLeft > 1) {
+            --w.livesLeft;
+            placeSkier();
+        } else {
+            w.leaveRequested = 1;
+        }
+    }
+}
+
+void CStatePlay::monsterSounds() {
+    PlayWorld& w = world;
+    const int32_t now = playClock.load();
+    const int64_t distance = static_cast<int64_t>(w.skierXi) - w.monsterXi;
+    if (w.monsterSoundTime == -1) {
+        queueSound(audio(), "MONSTERS_SFX");
+        w.monsterSoundTime = wrapAdd(now, 200 + rand() % 400);
+    } else if (w.monsterSoundTime < now && distance < VOICE_RANGE) {
+        const int r = rand();
+        if (r % 10 < 8 && distance > SCREAM_RANGE) {
+            queueSound(audio(), "ROAR1_SFX");
+        } else {
+            queueSound(audio(), w.characterIsJuno ? "SCREAM_JUNO_SFX" : "SCREAM_TALI_SFX");
+        }
+        w.monsterSoundTime = wrapAdd(now, 200 + rand() % 300);
+    }
+}

@@ -1,8 +1,73 @@
-// PLACEHOLDER until play input lands.
+// The ride's input step: leaving, pause, and the two mouse buttons (jump and tuck).
+#include "audio/audio.h"
 #include "core/engine.h"
+#include "core/safe_math.h"
+#include "core/timer.h"
+#include "input/input.h"
 #include "states/intro_state.h"
 #include "states/play_state.h"
 
+namespace {
+
+// Spacing of the sounds in playClock hundredths.
+constexpr int32_t WIND_SPACING = 250;
+constexpr int32_t EFFECT_SPACING = 50;
+// A jump can start while the rider is less than this far above the followed ground.
+constexpr double JUMP_HEIGHT_LIMIT = 18.0;
+constexpr float JUMP_IMPULSE = 20.0f;
+
+}  // namespace
+
 void CStatePlay::handleInput(CEngine* engine) {
-    if (world.leaveRequested) engine->changeState(&introState());
+    CInput& in = input();
+    pollInput(in);
+
+    // A run that ended goes back to the course selection. The steps below still run, on the
+    // world that the new run set up.
+    if (world.leaveRequested) engine->changeState(&playState());
+
+    if (queryAction(in, {DEVICE_KEYBOARD, SLOT_ESC, CONTROL_JUST_RELEASED})) {
+        queueSound(audio(), "BUMP_SFX");
+        world.leaveRequested = 1;
+        engine->changeState(&introState());
+    }
+
+    // Pausing costs 10 hundredths, so a stamp of 0 (clock at 10) means running.
+    if (queryAction(in, {DEVICE_KEYBOARD, SLOT_P, CONTROL_JUST_RELEASED})) {
+        world.pauseStamp = world.pauseStamp == 0 ? wrapSub(playClock.load(), 10) : 0;
+    }
+    if (world.pauseStamp != 0) {
+        playClock = world.pauseStamp;
+        return;
+    }
+
+    if (queryAction(in, {DEVICE_MOUSE, MOUSE_LEFT, CONTROL_HELD})) {
+        if (!world.jumpLatched && world.skierY > world.skierGroundY - JUMP_HEIGHT_LIMIT) {
+            const int32_t now = playClock.load();
+            if (world.skierSpeed > 0.75 && world.windSoundTime < now) {
+                world.windSoundTime = wrapAdd(now, WIND_SPACING);
+                queueSound(audio(), "WIND_SFX");
+            } else if (world.effectSoundTime < now) {
+                world.effectSoundTime = wrapAdd(now, EFFECT_SPACING);
+                queueSound(audio(), "AIRTIME_SFX");
+            }
+            world.jumpLatched = 1;
+            world.fallVelocity = 0;
+            world.jumpVelocity = JUMP_IMPULSE;
+            world.skierY -= world.jumpVelocity;
+        }
+    } else {
+        world.jumpLatched = 0;
+    }
+
+    if (queryAction(in, {DEVICE_MOUSE, MOUSE_RIGHT, CONTROL_HELD})) {
+        const int32_t now = playClock.load();
+        if (!world.tucking && world.effectSoundTime < now) {
+            world.effectSoundTime = wrapAdd(now, EFFECT_SPACING);
+            queueSound(audio(), "AIRTIME_SFX");
+        }
+        world.tucking = 1;
+    } else {
+        world.tucking = 0;
+    }
 }

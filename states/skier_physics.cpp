@@ -1,5 +1,239 @@
-// PLACEHOLDER until the skier physics land.
-#include "states/play_state.h"
+// One logic tick of the ride: effects, ambient wind, the death countdown, the monster, the skier
+// and the camera.
+#include <cstdlib>
 
-void CStatePlay::update(CEngine*) {}
-void CStatePlay::skierStep() {}
+#include "audio/audio.h"
+#include "core/safe_math.h"
+#include "core/system_driver.h"
+#include "core/timer.h"
+#include "input/input.h"
+#include "states/effect_layer.h"
+#include "states/play_state.h"
+#include "states/riding_math.h"
+
+using riding::smoothToward;
+
+namespace {
+
+constexpr int LANDING_SPRAY_EMISSIONS = 20;
+// Far more than one tick's ground spray ever needs (speed 1.0 gives 9); only absurd tuning gets
+// near it, and it keeps such a tick from emitting without end.
+constexpr int32_t MAX_GROUND_SPRAY = EffectLayer::SPRAY_SLOTS;
+// Keeps the spray's spreads and speeds small enough for the effect layer's own arithmetic.
+constexpr int32_t SPRAY_VALUE_LIMIT = 1000000;
+
+int32_t sprayValue(double value, int32_t offset) {
+    int32_t whole = truncToInt(value);
+    if (whole > SPRAY_VALUE_LIMIT) whole = SPRAY_VALUE_LIMIT;
+    if (whole < -SPRAY_VALUE_LIMIT) whole = -SPRAY_VALUE_LIMIT;
+    return whole + offset;
+}
+
+// The box in which snow is thrown around the rider's feet. It is oriented by the monster's angle.
+struct SprayBox {
+    float x0, y0;
+    int32_t width, height;
+};
+
+SprayBox sprayBox(const PlayWorld& w) {
+    const fixed a = riding::oneTurn(w.monsterAngleFixed);
+    const float cx = fixtof(ftofix(fixtof(fixcos(a)) * 48.0));
+    const float sy = fixtof(ftofix(fixtof(-fixsin(a)) * 48.0));
+    SprayBox box;
+    box.x0 = w.skierX - w.cameraX - cx;
+    box.y0 = w.skierY - w.cameraY - sy;
+    box.width = truncToInt(2 * cx);
+    box.height = truncToInt(2 * sy);
+    if (box.width == 0) box.width = 1;
+    if (box.height == 0) box.height = 1;
+    return box;
+}
+
+// One position in the box: the vertical offset draws its random number first. rand() is never
+// negative, so each offset lies in [0, |size|) whatever the sign of the size.
+void sprayPoint(const SprayBox& box, float& px, float& py) {
+    const int dy = rand() % box.height;
+    py = box.y0 + dy;
+    const int dx = rand() % box.width;
+    px = box.x0 + dx;
+}
+
+void landingSpray(const PlayWorld& w, int countPerEmission) {
+    const SprayBox box = sprayBox(w);
+    for (int i = 0; i < LANDING_SPRAY_EMISSIONS; ++i) {
+        float px, py;
+        sprayPoint(box, px, py);
+        effectLayer().emitSnow(countPerEmission, px, py, 196, 32, 45, 20);
+    }
+}
+
+void groundSpray(const PlayWorld& w) {
+    const double v = w.skierSpeed;
+    int32_t emissions = sprayValue(v * 8, 1);
+    if (emissions > MAX_GROUND_SPRAY) emissions = MAX_GROUND_SPRAY;
+    if (emissions <= 0) return;
+    const SprayBox box = sprayBox(w);
+    const float vf = w.skierSpeed;
+    const int32_t spread = sprayValue((1 - vf) * 11, 5);
+    const int32_t speed = sprayValue(vf * 45, 16);
+    const int32_t speedSpread = sprayValue(vf * 20, 5);
+    for (int32_t i = 0; i < emissions; ++i) {
+        float px, py;
+        sprayPoint(box, px, py);
+        effectLayer().emitSnow(1, px, py, 150, spread, speed, speedSpread);
+    }
+}
+
+}  // namespace
+
+void CStatePlay::update(CEngine*) {
+    PlayWorld& w = world;
+    if (w.pauseStamp != 0) return;
+
+    effectLayer().advance(w.cameraX, w.cameraY);
+
+    // The wind draws its random number only when the rider is fast enough.
+    if (w.skierSpeed > 0.8 && rand() % 100 < 4 && w.windSoundTime < playClock.load()) {
+        w.windSoundTime = wrapAdd(playClock.load(), 250);
+        queueSound(audio(), "WIND_SFX");
+    }
+
+    if (w.deathCountdown > 0) {
+        --w.deathCountdown;
+        if (w.deathCountdown == 0) {
+            if (w.livesLeft <= 1 && !w.practiceMode) {
+                w.leaveRequested = 1;
+            } else {
+                if (!w.practiceMode) --w.livesLeft;
+                placeSkier();
+            }
+        }
+    }
+
+    if (w.monsterStartTime < playClock.load()) moveMonster();
+
+    skierStep();
+
+    // While the rider is dead the camera stands still.
+    if (w.deathCountdown < 0) {
+        const SystemDriver& system = systemDriver();
+        w.cameraX = smoothToward(w.cameraX, static_cast<float>(wrapSub(w.skierXi, system.screenWidth() / 4)),
+                                 tuning.cvar_playerFloatXCamPowerDrift);
+        w.cameraXi = truncToInt(w.cameraX);
+        w.cameraY = smoothToward(w.cameraY, static_cast<float>(wrapSub(w.skierYi, system.screenHeight() / 4)),
+                                 tuning.cvar_playerFloatYCamPowerDrift);
+        w.cameraYi = truncToInt(w.cameraY);
+    }
+}
+
+void CStatePlay::skierStep() {
+    PlayWorld& w = world;
+    const TuningVars& t = tuning;
+    const int screenW = systemDriver().screenWidth();
+
+    // The rider is pulled toward a lead point ahead of the camera; the camera follows the rider.
+    const int32_t lead = wrapAdd(wrapAdd(w.cameraXi, screenW / 4), truncToInt(w.skierSpeed * (screenW / 2)));
+    const int32_t s = shiftRight(lead, t.sectionShift());
+    if (s < 0 || s > COURSE_POINTS - 1 || w.deathCountdown >= 0) return;
+
+    const int32_t ground = groundHeightAt(lead);
+    w.groundAngle = slopeAngleAt(lead, ground);
+
+    w.skierX = smoothToward(w.skierX, static_cast<float>(lead), t.cvar_playerFloatXPosDrift);
+    w.skierGroundY = smoothToward(w.skierGroundY, static_cast<float>(ground), t.cvar_playerFloatYPosDrift);
+    w.skierXi = truncToInt(w.skierX);
+
+    testObjects(s);
+
+    if (w.jumpVelocity > 0) {
+        w.skierY -= w.jumpVelocity * t.cvar_playerJumpDampen;
+        w.jumpVelocity -= t.cvar_playerJumpDecay;
+    }
+
+    int dx = 0, dy = 0;
+    getMouseMovement(input(), dx, dy);
+    w.steerAngle += dx * t.cvar_inputDampen;
+    if (w.steerAngle > t.cvar_mapBodyAngleMax) {
+        w.steerAngle = t.cvar_mapBodyAngleMax;
+    } else if (w.steerAngle < -t.cvar_mapBodyAngleMax) {
+        w.steerAngle = -t.cvar_mapBodyAngleMax;
+    }
+    w.bodyAngle = smoothToward(w.bodyAngle, w.steerAngle, t.cvar_playerFloatAngleDrift);
+
+    const bool airborne = w.skierY < w.skierGroundY;
+    if (airborne) {
+        if (w.skierGroundY - w.skierY > 2 * t.cvar_playerOnGroundMagnetRange) w.highAirborne = 1;
+        w.skierSpeed = w.skierSpeed * (t.cvar_mapWindResistanceInverse - 1) / t.cvar_mapWindResistanceInverse;
+        if (w.tucking) {
+            w.fallVelocity += t.cvar_playerTuckDownforce;
+            if (w.skierY > w.skierGroundY - t.cvar_playerOnGroundMagnetRange) {
+                w.skierY = smoothToward(w.skierY, w.skierGroundY, t.cvar_playerTuckYPosDrift);
+            }
+        }
+        w.fallVelocity += t.cvar_mapGravity;
+        w.skierY += w.fallVelocity;
+    }
+
+    if (w.skierY < w.skierGroundY - t.cvar_playerOnGroundMagnetRange) {
+        w.boardAngle = smoothToward(w.boardAngle, w.bodyAngle, t.cvar_playerFloatBoardAngleDrift);
+    }
+
+    if (w.skierY > w.skierGroundY - t.cvar_playerOnGroundCloserRange) {
+        if (airborne && w.highAirborne) {
+            // bodyAngleFixed still holds the previous tick's angle here.
+            const int32_t delta = fixtoi(wrapSub(w.bodyAngleFixed, w.groundAngle));
+            const float difference = static_cast<float>(delta < 0 ? -static_cast<int64_t>(delta) : delta);
+            if (difference > t.cvar_playerLegBreakAngDelta) {
+                queueSound(audio(), "POOF_SFX");
+                w.crashCount = wrapAdd(w.crashCount, 1);
+                effectLayer().crashBurst(w.skierX - w.cameraX, w.skierY - w.cameraY);
+                systemDriver().fillScreen(makecol(255, 255, 255));
+                systemDriver().rest(50);
+                w.deathCountdown = t.cvar_playerTimeHSTilResetAfterDeath;
+                landingSpray(w, 4);
+            } else {
+                queueSound(audio(), "LANDING_SFX");
+                landingSpray(w, 3);
+            }
+            w.highAirborne = 0;
+        } else {
+            groundSpray(w);
+        }
+
+        // Speed law, from the heights at both ends of the lead point's section.
+        float v = w.skierSpeed;
+        if (v < t.cvar_playerPushThresholdWayTooSlow) {
+            v = (t.cvar_playerPushThresholdWayTooSlowDampen * v + t.cvar_playerPushThresholdWayTooSlowForce) /
+                t.cvar_playerPushThresholdWayTooSlowDampen;
+        } else if (v < t.cvar_playerPushThresholdTooSlow) {
+            v = smoothToward(v, t.cvar_playerPushThresholdTooSlowForce, t.cvar_playerPushThresholdTooSlowDampen);
+        }
+        const int64_t postureDelta = truncToInt(w.boardAngle - w.bodyAngle);
+        const float posture = 1 - static_cast<float>(postureDelta < 0 ? -postureDelta : postureDelta) / t.cvar_mapBodyAngleMax;
+        const float q = posture * posture;
+        const int64_t a = riding::pointHeight(course, s);
+        const int64_t bPlusMargin = static_cast<int64_t>(riding::pointHeight(course, s + 1)) + t.cvar_mapBenefitOfDoubtSlope;
+        const int64_t rise = a - bPlusMargin;
+        float power = t.cvar_playerPowerDampenMin +
+                      t.cvar_playerPowerDampenNumerator / static_cast<float>((rise < 0 ? -rise : rise) + 1);
+        if (a < bPlusMargin) {
+            // Descending, or rising by less than the margin.
+            v = v + t.cvar_playerRateOfAcceleration * q / power;
+            if (v > 1.0f) v = 1.0f;
+        } else {
+            // The name ending in Tuck is the one that serves the upright rider.
+            power += w.tucking ? t.cvar_playerRateOfDecelerationUphill : t.cvar_playerRateOfDecelerationUphillTuck;
+            v = (v * (power - 1) + (q - t.cvar_playerUphillNegativeOffset) * t.cvar_playerUphillScalar) / power;
+        }
+        w.skierSpeed = v;
+
+        w.jumpVelocity = 0;
+        w.fallVelocity = 0;
+        w.skierY = smoothToward(w.skierY, w.skierGroundY, t.cvar_playerFloatYPosDriftOnGroundBonus);
+        w.boardAngle = smoothToward(w.boardAngle, fixtof(w.groundAngle), t.cvar_playerFloatBoardAngleDriftOnGroundBonus);
+    }
+
+    w.bodyAngleFixed = riding::wholeAngleFixed(w.bodyAngle);
+    w.boardAngleFixed = riding::wholeAngleFixed(w.boardAngle);
+    w.skierYi = truncToInt(w.skierY);
+}
