@@ -35,8 +35,9 @@ void CStatePlay::moveMonster() {
 
     // The monster can pass either end of the course (it never catches in Practice): its section
     // is kept on the course, and beyond the last point the ground is level.
-    const int32_t shift = t.sectionShift();
+    const int32_t shift = riding::usableShift(t.sectionShift());
     const int32_t s = clampIndex(shiftRight(w.monsterXi, shift), COURSE_POINTS);
+    const int32_t width = shiftLeft(1, shift);
     const int32_t x0 = shiftLeft(s, shift);
     const int32_t here = riding::pointHeight(course, s);
     const int32_t next = riding::pointHeight(course, s + 1);
@@ -44,11 +45,11 @@ void CStatePlay::moveMonster() {
 
     // Tilted along the line to the ground point at the farther end of its section.
     fixed angle;
-    if (offset > t.sectionWidth / 2) {
+    if (offset > width / 2) {
         angle = fixatan2(riding::toFixed(wrapSub(w.monsterYi, here)), riding::toFixed(offset));
     } else {
         angle = fixatan2(riding::toFixed(wrapSub(next, w.monsterYi)),
-                         riding::toFixed(wrapSub(wrapAdd(x0, t.sectionWidth), w.monsterXi)));
+                         riding::toFixed(wrapSub(wrapAdd(x0, width), w.monsterXi)));
     }
     w.monsterAngle = smoothToward(w.monsterAngle, fixtof(riding::toFixed(fixtoi(angle))), t.cvar_bossFloatAngleDrift);
     w.monsterAngleFixed = riding::wholeAngleFixed(w.monsterAngle);

@@ -11,6 +11,9 @@
 
 namespace riding {
 
+// Section shifts beyond 0..30 act as the nearest usable one (the ground queries agree).
+inline int32_t usableShift(int32_t shift) { return shift < 0 ? 0 : (shift > 30 ? 30 : shift); }
+
 // value <- (target + value * (k - 1)) / k: larger divisors follow more slowly.
 inline float smoothToward(float value, float target, float divisor) {
     return (target + value * (divisor - 1)) / divisor;

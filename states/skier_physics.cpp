@@ -133,7 +133,7 @@ void CStatePlay::skierStep() {
 
     // The rider is pulled toward a lead point ahead of the camera; the camera follows the rider.
     const int32_t lead = wrapAdd(wrapAdd(w.cameraXi, screenW / 4), truncToInt(w.skierSpeed * (screenW / 2)));
-    const int32_t s = shiftRight(lead, t.sectionShift());
+    const int32_t s = shiftRight(lead, riding::usableShift(t.sectionShift()));
     if (s < 0 || s > COURSE_POINTS - 1 || w.deathCountdown >= 0) return;
 
     const int32_t ground = groundHeightAt(lead);
