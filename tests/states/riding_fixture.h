@@ -83,6 +83,9 @@ protected:
     CEngine engine;
 
     void SetUp() override {
+        fake.mx = fake.my = 0;
+        fake.buttons = 0;
+        for (bool& down : fake.keyState) down = false;
         input() = CInput();
         input().mouseEnabled = 1;
         input().keyboardEnabled = 1;
