@@ -63,7 +63,7 @@ TEST_F(RidingPhysicsTest, LandingTestUsesThePreviousTicksBodyAngleAgainstTheLegB
         fake.flashes.clear();
         fake.rests.clear();
         leanBody(c.bodyNow);
-        w.bodyAngleFixed = itofix(c.previousBody);
+        w.bodyAngleFixed = c.previousBody * 65536;   // whole binary degrees as fixed
         w.highAirborne = 1;
         w.skierY = w.skierGroundY - 0.5f;   // gravity brings it onto the ground this tick
         update();
@@ -76,7 +76,7 @@ TEST_F(RidingPhysicsTest, LandingTestUsesThePreviousTicksBodyAngleAgainstTheLegB
         EXPECT_EQ(fake.rests, c.crash ? std::vector<unsigned>{50} : std::vector<unsigned>{}) << c.what;
         // The crash tick still ends like any ground tick.
         EXPECT_EQ(w.fallVelocity, 0.0f) << c.what;
-        EXPECT_EQ(w.bodyAngleFixed, itofix(static_cast<int>(w.bodyAngle))) << c.what;
+        EXPECT_EQ(w.bodyAngleFixed, static_cast<int>(w.bodyAngle) * 65536) << c.what;
     }
 }
 
