@@ -113,6 +113,21 @@ TEST_F(RidingInputTest, JumpStartsOnlyWithinEighteenOfTheFollowedGround) {
     }
 }
 
+TEST_F(RidingInputTest, JumpMadeWhileDeadRisesFromTheFirstLiveTick) {
+    w.monsterStartTime = 1 << 30;
+    w.deathCountdown = 3;
+    heldJumpStep();
+    EXPECT_EQ(w.jumpVelocity, 20.0f);
+    play.update(&engine);
+    play.update(&engine);
+    EXPECT_EQ(w.jumpVelocity, 20.0f) << "the dead rider's jump waits";
+    // The respawn tick places the rider (keeping the jump) and then runs its live step.
+    play.update(&engine);
+    ASSERT_EQ(w.deathCountdown, -1);
+    EXPECT_EQ(w.jumpVelocity, 18.0f);
+    EXPECT_LT(w.skierY, w.skierGroundY - 5) << "the rise is applied";
+}
+
 TEST_F(RidingInputTest, JumpSoundsKeepTheirSpacing) {
     struct Case {
         const char* what;

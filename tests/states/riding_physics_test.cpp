@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "riding_fixture.h"
+#include "states/effect_layer.h"
 
 namespace riding_test {
 namespace {
@@ -164,6 +165,52 @@ TEST_F(RidingPhysicsTest, TuckPullsDownInsideTheMagnetRange) {
         update();
         EXPECT_NEAR(w.skierGroundY - w.skierY, c.expectedAbove, 1e-3) << c.above << " " << c.tucking;
     }
+}
+
+TEST_F(RidingPhysicsTest, GroundSprayBoxIsTurnedByTheMonstersAngle) {
+    struct Case {
+        int monsterAngle;     // binary degrees
+        float dx, dy;         // fixed offset of the box's corner from the feet on screen
+        bool alongX;          // the 96-pixel spread runs along x, else along y
+    };
+    // Angle 0: the box lies along x, 48 each side of the feet. A quarter turn stands it on end
+    // below the feet; half a turn lays it along x again, drawn from the other end.
+    const Case cases[] = {{0, -48, 0, true}, {64, 0, 48, false}, {128, 48, 0, true}};
+    for (const Case& c : cases) {
+        SetUp();
+        w.monsterAngleFixed = c.monsterAngle << 16;
+        w.skierSpeed = 0.9375f;   // 8 emissions; the lead point sits on a course point
+        effectLayer().sprayCount = 0;
+        const float cameraX = w.cameraX, cameraY = w.cameraY;
+        update();
+        ASSERT_EQ(effectLayer().sprayCount, 8) << c.monsterAngle;
+        const float x0 = w.skierX - cameraX + c.dx;
+        const float y0 = GROUND - cameraY + c.dy;
+        for (int i = 0; i < 8; ++i) {
+            const SprayParticle& p = effectLayer().sprays[i];
+            const float along = c.alongX ? p.x - x0 : p.y - y0;
+            const float across = c.alongX ? p.y - y0 : p.x - x0;
+            EXPECT_EQ(across, 0.0f) << c.monsterAngle;
+            EXPECT_GE(along, 0.0f) << c.monsterAngle;
+            EXPECT_LT(along, 96.0f) << c.monsterAngle;
+        }
+    }
+    effectLayer().sprayCount = 0;
+}
+
+TEST_F(RidingPhysicsTest, SprayDrawsTheVerticalOffsetBeforeTheHorizontal) {
+    w.skierSpeed = 0.9375f;   // fast enough that the wind draws first
+    srand(11);
+    rand();                  // the wind's draw
+    rand();                  // the vertical offset (a box of height 1 at angle 0)
+    const int horizontal = rand() % 96;
+    srand(11);
+    effectLayer().sprayCount = 0;
+    const float cameraX = w.cameraX;
+    update();
+    ASSERT_GT(effectLayer().sprayCount, 0);
+    EXPECT_EQ(effectLayer().sprays[0].x, w.skierX - cameraX - 48 + horizontal);
+    effectLayer().sprayCount = 0;
 }
 
 TEST_F(RidingPhysicsTest, SteeringFollowsTheMouseWithinTheBodyLimit) {
