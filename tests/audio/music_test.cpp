@@ -114,6 +114,23 @@ TEST_F(Music, SongsLoopFromTheBeginning) {
     }
 }
 
+TEST_F(Music, ASongOfExactlyOneBlockEndsOnAnEmptyLastBlock) {
+    // Trailing zeros after the last page are skipped by the decoder; the file is then exactly one
+    // block, so the stream is created as "more to come" and gets an empty last block.
+    std::string song = shortSong().ogg;
+    ASSERT_LT(song.size(), static_cast<size_t>(ALOGG_BLOCK_SIZE));
+    song.resize(ALOGG_BLOCK_SIZE, '\0');
+    writeSong("s4.ogg", song);
+    a.selectSong(3);
+    FakeSoundBackend::Stream* first = fake.lastStream();
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(framesUntilNewVoice(), 0);
+    std::vector<uint16_t> expected = referenceDecode(shortSong().ogg);
+    std::vector<uint16_t> heard = heardSong(*first);
+    ASSERT_GE(heard.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
+}
+
 TEST_F(Music, PrepareOpensThePreludeAndLeavesItStopped) {
     writeSong("r32.ogg", shortSong().ogg);
     EXPECT_EQ(a.prepareMusic(), 0);

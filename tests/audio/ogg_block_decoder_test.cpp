@@ -149,3 +149,22 @@ TEST(OggBlockDecoder, DamagedSongsEndQuietly) {
         EXPECT_LE(decoded.size(), whole.size() + 44100 * 2);
     }
 }
+
+TEST(OggBlockDecoder, RandomDamageNeverBreaksDecoding) {
+    const std::string& ogg = longSong().ogg;
+    const size_t whole = referenceDecode(ogg).size();
+    uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 12; ++round) {
+        std::string damaged = ogg;
+        // A burst of random bytes somewhere past the headers, sometimes the file cut short too.
+        size_t at = 8000 + next() % (damaged.size() - 9000);
+        size_t length = 1 + next() % 3000;
+        for (size_t i = at; i < std::min(damaged.size(), at + length); ++i) damaged[i] = static_cast<char>(next() >> 24);
+        if (round % 3 == 0) damaged.resize(at + length / 2);
+        std::vector<uint16_t> decoded = decodeInBlocks(damaged, 1000 + round * 77);
+        SCOPED_TRACE(round);
+        EXPECT_GT(decoded.size(), 0u);
+        EXPECT_LE(decoded.size(), whole + 44100 * 2);
+    }
+}
