@@ -2,10 +2,16 @@
 // it holds memory flat. The song is fed in the stream's 131072-byte blocks from memory, to a
 // voice that takes every fragment at once, so a pass is pure decoding and copying.
 //
-//   ogg_stream_bench SONG.ogg [LOOPS]
-// Prints seconds-per-pass (median), song-seconds, and the resident memory after the first pass
-// and after the last.
+//   ogg_stream_bench SONG.ogg [LOOPS [REFERENCE_DECODER]]
+// Prints seconds-per-pass (median of the passes' processor time: the machine is shared, and
+// waiting for a core says nothing about the decoder), song-seconds, and the resident memory
+// after the first pass and after the last. With a reference decoder (oggdec), it is run on the
+// same song between our passes, "-Q -o /dev/null SONG", and its median processor time
+// (process start included) is printed as reference-seconds.
 #include <allegro.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cerrno>
@@ -66,6 +72,26 @@ bool playOnce(const std::vector<unsigned char>& song) {
     return true;
 }
 
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Processor time of one run of the reference decoder; negative when it failed.
+double referenceRun(const char* decoder, const char* song) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        execl(decoder, decoder, "-Q", "-o", "/dev/null", song, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +100,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int loops = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    const char* reference = argc > 3 ? argv[3] : nullptr;
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
 
     std::vector<unsigned char> song;
@@ -93,21 +120,31 @@ int main(int argc, char** argv) {
 
     Sink sink;
     setSoundBackend(&sink);
-    std::vector<double> passes;
+    std::vector<double> passes, references;
     long rssAfterFirst = 0;
     for (int i = 0; i < loops; ++i) {
-        const long long t0 = bench::nowNs();
+        const double t0 = cpuSeconds();
         if (!playOnce(song)) {
             std::fprintf(stderr, "ogg_stream_bench: the stream layer refused %s\n", argv[1]);
             return 1;
         }
-        passes.push_back((bench::nowNs() - t0) / 1e9);
+        passes.push_back(cpuSeconds() - t0);
+        if (reference) {
+            const double r = referenceRun(reference, argv[1]);
+            if (r < 0) {
+                std::fprintf(stderr, "ogg_stream_bench: %s failed on %s\n", reference, argv[1]);
+                return 1;
+            }
+            references.push_back(r);
+        }
         if (i == 0) rssAfterFirst = bench::statusKb("VmRSS");
     }
     const long rssAfterLast = bench::statusKb("VmRSS");
     setSoundBackend(nullptr);
-    std::printf("seconds-per-pass %.4f song-seconds %.2f loops %d rss-after-1-kb %ld rss-after-%d-kb %ld\n",
-                bench::median(passes), songSeconds, loops, rssAfterFirst, loops, rssAfterLast);
+    std::printf("seconds-per-pass %.4f reference-seconds %.4f song-seconds %.2f loops %d rss-after-1-kb %ld "
+                "rss-after-%d-kb %ld\n",
+                bench::median(passes), bench::median(references), songSeconds, loops, rssAfterFirst, loops,
+                rssAfterLast);
     return 0;
 }
 END_OF_MAIN()

@@ -102,18 +102,23 @@ int benchFrame(const std::string& data, int rounds) {
     CStatePlay& play = playState();
     for (int i = 0; i < 10; ++i) play.draw(&engine);   // glyph caches, first-touch of the buffers
 
-    std::vector<double> frame, present;
+    // Wall time is what the player waits for; the thread's processor time shows how much of it
+    // was this program's own work rather than waiting for a core or for the X server.
+    std::vector<double> frame, present, frameCpu, presentCpu;
     for (int i = 0; i < rounds; ++i) {
-        const long long t0 = bench::nowNs();
+        const long long c0 = bench::threadCpuNs(), t0 = bench::nowNs();
         play.draw(&engine);
-        const long long t1 = bench::nowNs();
+        const long long c1 = bench::threadCpuNs(), t1 = bench::nowNs();
         screen.present();
-        const long long t2 = bench::nowNs();
+        const long long c2 = bench::threadCpuNs(), t2 = bench::nowNs();
         frame.push_back((t1 - t0) / 1000.0);
         present.push_back((t2 - t1) / 1000.0);
+        frameCpu.push_back((c1 - c0) / 1000.0);
+        presentCpu.push_back((c2 - c1) / 1000.0);
     }
     const double f = bench::median(frame), p = bench::median(present);
-    std::printf("frame-us %.1f present-us %.1f compose-us %.1f rounds %d\n", f, p, f - p, rounds);
+    std::printf("frame-us %.1f present-us %.1f compose-us %.1f frame-cpu-us %.1f present-cpu-us %.1f rounds %d\n", f,
+                p, f - p, bench::median(frameCpu), bench::median(presentCpu), rounds);
     screen.releaseBuffers();
     return 0;
 }

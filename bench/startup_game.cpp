@@ -5,16 +5,43 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "bench/bench_support.h"
 #include "core/engine.h"
 
 namespace {
 
+// With --stages, the moments start-up reaches the devices and the timers go to stderr, in
+// milliseconds since main began (where the time goes, for the benchmark notes).
+bool stages = false;
+long long mainStart = 0;
+
+void stage(const char* what) {
+    if (stages) std::fprintf(stderr, "%8.1f ms  %s\n", (bench::nowNs() - mainStart) / 1e6, what);
+}
+
 class FirstPresent : public bench::PassThroughDriver {
 public:
     using PassThroughDriver::PassThroughDriver;
+    int installMouse() override {
+        stage("mouse");
+        const int result = real.installMouse();
+        stage("mouse installed");
+        return result;
+    }
+    int installKeyboard() override {
+        stage("keyboard");
+        const int result = real.installKeyboard();
+        stage("keyboard installed");
+        return result;
+    }
+    void installTimerCallback(void (*callback)(), long period) override {
+        stage("timer callback");
+        real.installTimerCallback(callback, period);
+    }
     void copyToScreen(BITMAP* source) override {
+        stage("first present");
         real.copyToScreen(source);
         std::printf("first-present-ns %lld\n", bench::nowNs());
         std::fflush(stdout);
@@ -24,7 +51,9 @@ public:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    mainStart = bench::nowNs();
+    stages = argc > 1 && std::string(argv[1]) == "--stages";
     static FirstPresent watcher(systemDriver());
     setSystemDriver(&watcher);
     return runGame();

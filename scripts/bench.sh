@@ -74,8 +74,9 @@ out="$(run 120 "$b/play_bench" frame "$data" 300)"
 frame="$(field frame-us "$out")"; present="$(field present-us "$out")"
 if [ -n "$frame" ] && [ -n "$present" ]; then
     r="$(calc %.2f "$frame / $present")"
-    row "1 play frame, course 1 halfway (compose + present), median" "$(calc %.0f "$frame") µs" \
-        "bare present $(calc %.0f "$present") µs" "$r" "<= 1.5" "$(verdict "$r <= 1.5")"
+    row "1 play frame, course 1 halfway (compose + present), median of 300 (processor time)" \
+        "$(calc %.0f "$frame") µs ($(calc %.0f "$(field frame-cpu-us "$out")"))" \
+        "bare present $(calc %.0f "$present") µs ($(calc %.0f "$(field present-cpu-us "$out")"))" "$r" "<= 1.5" "$(verdict "$r <= 1.5")"
 else row "1 play frame" "failed" "" "" "<= 1.5" "MISSES"; fi
 
 # 2. Instructions per composed frame against one full-screen 16-bit blit, under callgrind.
@@ -124,24 +125,19 @@ else row "4 start-up" "failed" "" "" "<= 1.5, < 300 ms" "MISSES"; fi
 say "5/7 music decoding"
 song="$data/ogg/s1.ogg"
 if [ -x "$b/ogg_stream_bench" ] && [ -f "$song" ] && command -v oggdec >/dev/null; then
-    out="$(run 300 "$b/ogg_stream_bench" "$song" 10)"
-    ours="$(field seconds-per-pass "$out")"
-    best=""
-    for _ in 1 2 3; do
-        t0=$(date +%s%N)
-        run 120 oggdec -Q -o /dev/null "$song" >/dev/null
-        t1=$(date +%s%N)
-        t=$(calc %.6f "($t1 - $t0) / 1e9")
-        if [ -z "$best" ] || awk "BEGIN { exit !($t < $best) }"; then best=$t; fi
-    done
+    # Processor time, ours and oggdec's taken in turns: on a shared machine the wall clock
+    # mostly measures the wait for a core.
+    out="$(run 300 "$b/ogg_stream_bench" "$song" 10 "$(command -v oggdec)")"
+    ours="$(field seconds-per-pass "$out")"; best="$(field reference-seconds "$out")"
+    length="$(field song-seconds "$out")"
     if [ -n "$ours" ] && [ -n "$best" ]; then
         r="$(calc %.2f "$best / $ours")"
-        row "5 decode throughput of the stream layer, s1.ogg ($(field song-seconds "$out") s of music)" \
-            "$(calc %.1f "$(field song-seconds "$out") / $ours")x real time" \
-            "oggdec $(calc %.1f "$(field song-seconds "$out") / $best")x" "$r" ">= 0.9" "$(verdict "$r >= 0.9")"
+        row "5 decode throughput of the stream layer, s1.ogg ($length s of music), processor time" \
+            "$(calc %.0f "$length / $ours")x real time" "oggdec $(calc %.0f "$length / $best")x" "$r" ">= 0.9" \
+            "$(verdict "$r >= 0.9")"
         rss1="$(field rss-after-1-kb "$out")"; rss10="$(field rss-after-10-kb "$out")"
-        row "5 resident memory after 10 loops / after 1" "$rss10 kB" "$rss1 kB" "$((rss10 - rss1)) kB" "flat" \
-            "$(verdict "$rss10 - $rss1 <= 256")"
+        row "5 resident memory after 10 loops of the song" "$rss10 kB" "after 1 loop $rss1 kB" \
+            "$((rss10 - rss1)) kB" "flat" "$(verdict "$rss10 - $rss1 <= 256")"
     else row "5 music" "failed" "" "" ">= 0.9" "MISSES"; fi
 else
     row "5 music" "not measured: no stream layer bench or no $song" "" "" ">= 0.9; flat" "-"
