@@ -4,12 +4,13 @@
 //   play_bench frame DATA [ROUNDS]   on the window (needs X): a whole play frame (compose and
 //                                    present) of course 1 halfway down against a bare present of
 //                                    the same back buffer, taken in turns; medians in microseconds
-//   play_bench compose DATA [N]      headless, for callgrind --collect-atstart=no: N composed
+//   play_bench compose DATA [N [BMP]] headless, for callgrind --collect-atstart=no: N composed
 //                                    frames then N full-screen 16-bit blits, each span dumped on
-//                                    its own ("compose", "blit")
+//                                    its own ("compose", "blit"); BMP receives one more frame
 //   play_bench ride DATA [SECONDS]   on the window with the real timers: the engine's own main
-//                                    loop riding course 1 with the bot; logic ticks, clock counts,
-//                                    frames and the peak resident memory
+//                                    loop riding course 1 with the bot, built again whenever a run
+//                                    ends; firings of the tick and clock timers, ticks run, frames
+//                                    and the peak resident memory
 //   play_bench course DATA [N]       headless: generateCourse + loadCourseFile, and the tuning
 //                                    chain (with its image reload) alone; medians in microseconds
 #include <allegro.h>
@@ -17,6 +18,7 @@
 #include <valgrind/callgrind.h>
 
 #include <cerrno>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -123,7 +125,7 @@ int benchFrame(const std::string& data, int rounds) {
     return 0;
 }
 
-int benchCompose(const std::string& data, int count) {
+int benchCompose(const std::string& data, int count, const std::string& savePath) {
     if (!startHeadlessLibrary()) return 1;
     jpgalleg_init();
     RideWorkspace workspace(data);
@@ -152,10 +154,43 @@ int benchCompose(const std::string& data, int count) {
     CALLGRIND_DUMP_STATS_AT("blit");
 
     std::printf("compose-frames %d bitmap-depth %d\n", count, bitmap_color_depth(screen.backBuffer));
+    if (!savePath.empty()) {
+        // The frame just composed, to compare two builds pixel for pixel.
+        play.draw(&engine);
+        save_bitmap(savePath.c_str(), screen.backBuffer, nullptr);
+    }
     destroy_bitmap(target);
     screen.releaseBuffers();
     return 0;
 }
+
+// Counts every firing of the game's two timer callbacks (tick first, clock second, in the order
+// the timer installs them) before passing it on: the counts stand whatever the game does with
+// its counters (a course build zeroes both and drops the due ticks).
+std::atomic<long> firings[2];
+void (*timerTargets[2])() = {nullptr, nullptr};
+void countTick() {
+    ++firings[0];
+    timerTargets[0]();
+}
+void countClock() {
+    ++firings[1];
+    timerTargets[1]();
+}
+
+class CountingTimerDriver : public bench::BotMouseDriver {
+public:
+    using BotMouseDriver::BotMouseDriver;
+    int installed = 0;
+    void installTimerCallback(void (*callback)(), long period) override {
+        if (installed < 2) {
+            timerTargets[installed] = callback;
+            callback = installed == 0 ? countTick : countClock;
+        }
+        ++installed;
+        real.installTimerCallback(callback, period);
+    }
+};
 
 // The play state as the engine runs it, with the bot's hand on the mouse; counts ticks and frames
 // and stops the loop once the span has passed.
@@ -169,6 +204,7 @@ struct BotRide : CState {
     long long clockBeforeRebuilds = 0;
     double elapsed = 0;
     long long clockAtEnd = 0;
+    long tickFirings = 0, clockFirings = 0;
 
     void build() {
         CStatePlay& play = playState();
@@ -212,6 +248,8 @@ struct BotRide : CState {
     void draw(CEngine* engine) override {
         elapsed = (bench::nowNs() - start) / 1e9;
         if (elapsed >= span) {
+            tickFirings = firings[0].load();
+            clockFirings = firings[1].load();
             clockAtEnd = clockBeforeRebuilds + playClock.load();
             engine->quit();
             return;
@@ -230,7 +268,7 @@ int benchRide(const std::string& data, double seconds) {
         std::fputs("[game]\nfullscreen = 0\n", settings);
         std::fclose(settings);
     }
-    bench::BotMouseDriver mouse(systemDriver());
+    CountingTimerDriver mouse(systemDriver());
     setSystemDriver(&mouse);
     CEngine engine;
     if (engine.initialise("Juno and Tali's Grand Descent") != 0) return 1;
@@ -243,10 +281,13 @@ int benchRide(const std::string& data, double seconds) {
     const long startKb = bench::statusKb("VmRSS");
     gameTimer().install();
     ride.start = bench::nowNs();
+    firings[0] = 0;
+    firings[1] = 0;
     engine.runMainLoop();
     const long peakKb = bench::statusKb("VmHWM"), endKb = bench::statusKb("VmRSS");
-    std::printf("seconds %.3f ticks %ld clock %lld frames %ld rebuilds %ld\n", ride.elapsed, ride.ticks,
-                ride.clockAtEnd, ride.frames, ride.rebuilds);
+    std::printf("seconds %.3f tick-firings %ld clock-firings %ld ticks-run %ld clock %lld frames %ld rebuilds %ld\n",
+                ride.elapsed, ride.tickFirings, ride.clockFirings, ride.ticks, ride.clockAtEnd, ride.frames,
+                ride.rebuilds);
     std::printf("rss-start-kb %ld rss-end-kb %ld peak-rss-kb %ld\n", startKb, endKb, peakKb);
     const PlayWorld& w = playState().world;
     std::printf("camera %d %d lives %d crashes %d caught %d\n", w.cameraXi, w.cameraYi, w.livesLeft, w.crashCount,
@@ -294,7 +335,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1], data = argv[2];
     const char* count = argc > 3 ? argv[3] : nullptr;
     if (mode == "frame") return benchFrame(data, count ? std::max(1, std::atoi(count)) : 300);
-    if (mode == "compose") return benchCompose(data, count ? std::max(1, std::atoi(count)) : 20);
+    if (mode == "compose") return benchCompose(data, count ? std::max(1, std::atoi(count)) : 20, argc > 4 ? argv[4] : "");
     if (mode == "ride") return benchRide(data, count ? std::atof(count) : 30.0);
     if (mode == "course") return benchCourse(data, count ? std::max(1, std::atoi(count)) : 50);
     std::fprintf(stderr, "play_bench: unknown mode %s\n", mode.c_str());

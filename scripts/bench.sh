@@ -97,14 +97,14 @@ else row "2 instructions per composed frame" "failed" "" "" "<= 2.5" "MISSES"; f
 say "3/7 pacing: ${seconds} s of real play, then ${seconds} s of the counting loop"
 ride="$(cd "$work/game" && run $((seconds + 60)) "$b/play_bench" ride "$data" "$seconds")"
 idle="$(cd "$work/game" && run $((seconds + 30)) "$build/tools/tick_counter" --seconds "$seconds" --spin)"
-ticks="$(field ticks "$ride")"; clock="$(field clock "$ride")"; span="$(field seconds "$ride")"
+ticks="$(field tick-firings "$ride")"; clock="$(field clock-firings "$ride")"; span="$(field seconds "$ride")"
 if [ -n "$ticks" ] && [ -n "$clock" ] && [ -n "$span" ]; then
     # The loop stops at the first frame past the span, so the counts are held against the span
     # it actually ran (40 ticks and 100 counts a second).
     want_ticks="$(calc %.1f "40 * $span")"; want_clock="$(calc %.1f "100 * $span")"
     d="$(calc %.1f "$ticks - $want_ticks")"
-    row "3 logic ticks in $span s of play ($(field frames "$ride") frames)" "$ticks" \
-        "40/s: $want_ticks; counting loop $(field ticks "$idle") in $(field seconds "$idle") s" "$d" "+-1" \
+    row "3 logic ticks in $span s of play ($(field frames "$ride") frames, $(field ticks-run "$ride") ticks run, $(field rebuilds "$ride") course rebuilds)" \
+        "$ticks" "40/s: $want_ticks; counting loop $(field ticks "$idle") in $(field seconds "$idle") s" "$d" "+-1" \
         "$(verdict "$d <= 1 && $d >= -1")"
     d="$(calc %.1f "$clock - $want_clock")"
     row "3 clock counts in $span s of play" "$clock" \

@@ -1,7 +1,12 @@
 // The play screen: background, the visible stretch of the course, the pause and results overlay,
 // the rider, the monster, the snow and the lives label, composed into the back buffer each frame.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#include <allegro.h>
+#include <allegro/internal/aintern.h>   // _drawing_mode
 
 #include "assets/asset_registry.h"
 #include "assets/ttf.h"
@@ -38,6 +43,33 @@ void drawStanding(BITMAP* dest, BITMAP* sprite, int64_t x, int64_t y, fixed angl
     if (sprite) pivot_sprite(dest, sprite, spriteCoord(x), spriteCoord(y), sprite->w / 2, sprite->h, wholeAngle(angle));
 }
 
+// rectfill as the library does it (corners in either order, clipped to the clip rectangle),
+// with the rows of a 16-bit memory bitmap written whole: the snow below the ground line covers
+// about half the screen every frame, and the library's own fill goes a pixel at a time.
+void fillRect(BITMAP* dest, int x1, int y1, int x2, int y2, int colour) {
+    if (!is_memory_bitmap(dest) || bitmap_color_depth(dest) != 16 || !dest->clip || _drawing_mode != DRAW_MODE_SOLID) {
+        rectfill(dest, x1, y1, x2, y2, colour);
+        return;
+    }
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    x1 = std::max(x1, dest->cl);
+    x2 = std::min(x2, dest->cr - 1);
+    y1 = std::max(y1, dest->ct);
+    y2 = std::min(y2, dest->cb - 1);
+    if (x1 > x2 || y1 > y2) return;
+    const uint16_t pixel = static_cast<uint16_t>(colour);
+    const size_t count = static_cast<size_t>(x2 - x1 + 1);
+    for (int y = y1; y <= y2; ++y) {
+        uint16_t* row = reinterpret_cast<uint16_t*>(dest->line[y]) + x1;
+        if ((pixel >> 8) == (pixel & 0xff)) {
+            std::memset(row, pixel & 0xff, count * sizeof(uint16_t));   // white, black
+        } else {
+            std::fill(row, row + count, pixel);
+        }
+    }
+}
+
 // The snow under the line from (x0, ya) to (x1, yb), down to the bottom of the screen.
 void drawGround(BITMAP* dest, int64_t x0, int64_t x1, int64_t ya, int64_t yb, bool falling, int w, int h, int colour) {
     const bool nearScreen = x0 >= -POLYGON_MARGIN && x1 <= w + POLYGON_MARGIN && ya >= -POLYGON_MARGIN &&
@@ -47,10 +79,10 @@ void drawGround(BITMAP* dest, int64_t x0, int64_t x1, int64_t ya, int64_t yb, bo
         const int iya = static_cast<int>(ya), iyb = static_cast<int>(yb);
         if (falling) {
             triangle(dest, ix0, iya, ix0, iyb, ix1, iyb, colour);
-            rectfill(dest, ix0, iyb, ix1, h, colour);
+            fillRect(dest, ix0, iyb, ix1, h, colour);
         } else {
             triangle(dest, ix0, iya, ix1, iyb, ix1, iya, colour);
-            rectfill(dest, ix0, iya, ix1, h, colour);
+            fillRect(dest, ix0, iya, ix1, h, colour);
         }
         return;
     }
