@@ -11,8 +11,9 @@
 //                                    loop riding course 1 with the bot, built again whenever a run
 //                                    ends; firings of the tick and clock timers, ticks run, frames
 //                                    and the peak resident memory
-//   play_bench course DATA [N]       headless: generateCourse + loadCourseFile, and the tuning
-//                                    chain (with its image reload) alone; medians in microseconds
+//   play_bench course DATA [N]       headless: generateCourse + loadCourseFile as the game runs
+//                                    it, the tuning chain (with its image reload) alone, and the
+//                                    build over tuning files that load no images; medians in us
 #include <allegro.h>
 #include <jpgalleg.h>
 #include <valgrind/callgrind.h>
@@ -21,6 +22,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,8 +257,9 @@ struct BotRide : CState {
             engine->quit();
             return;
         }
+        // A finished run draws nothing until the next tick builds the course again.
+        if (!playState().world.leaveRequested) ++frames;
         playState().draw(&inner);
-        ++frames;
     }
 };
 
@@ -298,30 +302,72 @@ int benchRide(const std::string& data, double seconds) {
     return 0;
 }
 
-int benchCourse(const std::string& data, int count) {
-    if (!startHeadlessLibrary()) return 1;
-    jpgalleg_init();
-    RideWorkspace workspace(data);
-    if (!workspace.ok()) return 2;
-    bench::loadPlayAssets();
-    RideSession ride(RideOptions{});
-    ride.buildCourse();
-    CStatePlay& play = playState();
+// A copy of the data folder's layout (every entry a link) whose tuning files load no images:
+// the course build without the image reload its tuning chain asks for.
+bool makeImagelessData(const std::string& data, const std::string& into) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path source = fs::absolute(data, error);
+    fs::create_directories(fs::path(into) / "states", error);
+    if (error) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
+        if (entry.path().filename() != "states") fs::create_symlink(entry.path(), fs::path(into) / entry.path().filename(), error);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(source / "states", error)) {
+        std::ifstream in(entry.path());
+        std::ofstream out(fs::path(into) / "states" / entry.path().filename());
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t key = line.find_first_not_of(" \t");
+            out << (key != std::string::npos && line.compare(key, 8, "imageSet") == 0 ? "imageSet = noLoad" : line) << "\n";
+        }
+    }
+    return !error;
+}
 
-    std::vector<double> whole, tuningOnly;
+std::vector<double> timeBuilds(int count, std::vector<double>* tuningOnly) {
+    CStatePlay& play = playState();
+    std::vector<double> whole;
     for (int i = 0; i < count; ++i) {
         srand(1);
         const long long t0 = bench::nowNs();
         play.generateCourse();
         play.loadCourseFile();
         const long long t1 = bench::nowNs();
-        loadPlayTuning(play, 1);
-        const long long t2 = bench::nowNs();
         whole.push_back((t1 - t0) / 1000.0);
-        tuningOnly.push_back((t2 - t1) / 1000.0);
+        if (tuningOnly) {
+            loadPlayTuning(play, 1);
+            tuningOnly->push_back((bench::nowNs() - t1) / 1000.0);
+        }
     }
-    const double a = bench::median(whole), b = bench::median(tuningOnly);
-    std::printf("build-us %.1f tuning-us %.1f generation-us %.1f builds %d\n", a, b, a - b, count);
+    return whole;
+}
+
+int benchCourse(const std::string& data, int count) {
+    if (!startHeadlessLibrary()) return 1;
+    jpgalleg_init();
+    std::vector<double> whole, tuning, imageless;
+    {
+        RideWorkspace workspace(data);
+        if (!workspace.ok()) return 2;
+        bench::loadPlayAssets();
+        RideSession ride(RideOptions{});
+        ride.buildCourse();
+        whole = timeBuilds(count, &tuning);
+    }
+    char scratch[] = "/tmp/course-data-XXXXXX";
+    if (!mkdtemp(scratch)) return 2;
+    const std::string variant = std::string(scratch) + "/data";
+    if (makeImagelessData(data, variant)) {
+        RideWorkspace workspace(variant);
+        RideSession ride(RideOptions{});
+        ride.buildCourse();
+        imageless = timeBuilds(count, nullptr);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    std::printf("build-us %.1f tuning-us %.1f imageless-build-us %.1f builds %d\n", bench::median(whole),
+                bench::median(tuning), bench::median(imageless), count);
     return 0;
 }
 

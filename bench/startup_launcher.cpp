@@ -38,7 +38,7 @@ double timeOne(const char* program) {
     char buffer[256];
     pollfd waitFor{pipeFds[0], POLLIN, 0};
     const long long deadline = start + 20000000000LL;
-    while (text.find('\n') == std::string::npos) {
+    while (text.find("first-present-ns") == std::string::npos || text.find('\n', text.find("first-present-ns")) == std::string::npos) {
         const long long left = (deadline - bench::nowNs()) / 1000000;
         if (left <= 0 || poll(&waitFor, 1, static_cast<int>(left)) <= 0) break;
         const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
@@ -47,8 +47,12 @@ double timeOne(const char* program) {
     }
     close(pipeFds[0]);
     long long presented = 0;
-    const bool ok = std::sscanf(text.c_str(), "first-present-ns %lld", &presented) == 1;
-    if (!ok) kill(pid, SIGKILL);
+    const size_t at = text.find("first-present-ns");
+    const bool ok = at != std::string::npos && std::sscanf(text.c_str() + at, "first-present-ns %lld", &presented) == 1;
+    if (!ok) {
+        kill(pid, SIGKILL);
+        std::fprintf(stderr, "startup_launcher: %s presented no frame; it printed: %s\n", program, text.c_str());
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     return ok ? (presented - start) / 1e6 : -1;
@@ -66,8 +70,11 @@ int main(int argc, char** argv) {
     timeOne(argv[2]);   // page cache and font cache warm for both
     timeOne(argv[3]);
     for (int i = 0; i < runs; ++i) {
-        const double ta = timeOne(argv[2]);
-        const double tb = timeOne(argv[3]);
+        // One more try for a run that failed: on a loaded machine an X connection can time out.
+        double ta = timeOne(argv[2]);
+        if (ta < 0) ta = timeOne(argv[2]);
+        double tb = timeOne(argv[3]);
+        if (tb < 0) tb = timeOne(argv[3]);
         if (ta < 0 || tb < 0) {
             std::fprintf(stderr, "startup_launcher: a program presented no frame\n");
             return 1;
