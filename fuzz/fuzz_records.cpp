@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "datafiles/config_text.h"
 #include "datafiles/records.h"
 #include "fuzz_common.h"
 
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InWorkDir inWorkDir;
     fuzz::writeFile("score.brd", data, size);
+    cleanConfigFile("score.brd");   // as the game does before the library reads the file
     set_config_file("score.brd");
     const int32_t stored = get_config_int("scores", "dontcheat", 0);
     set_config_file("");

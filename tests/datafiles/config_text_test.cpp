@@ -1,5 +1,6 @@
-// Bytes that are not UTF-8 never reach the library's configuration reader, which can loop
-// forever on some of them (found by fuzzing the tuning files: 0xFF followed by seven 0x9D).
+// Only ASCII reaches the library's configuration reader: it loops forever on some invalid byte
+// sequences (found by fuzzing the tuning files: 0xFF followed by seven 0x9D) and writes past its
+// line buffer on long lines of multi-byte characters (found by fuzzing, confirmed with valgrind).
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -14,33 +15,29 @@ namespace {
 
 const std::string hangBytes = "\xff\x9d\x9d\x9d\x9d\x9d\x9d\x9d";
 
-struct Utf8Case {
+struct AsciiCase {
     const char* what;
     std::string in;
     std::string out;
 };
 
-TEST(ValidUtf8Test, KeepsWellFormedTextAndMarksEveryStrayByte) {
-    const Utf8Case cases[] = {
-        {"ascii", "key = value\n", "key = value\n"},
-        {"two, three and four byte forms", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+TEST(AsciiConfigTextTest, KeepsAsciiAndMarksEveryOtherByte) {
+    const AsciiCase cases[] = {
+        {"ascii", "[world]\nkey = value # note\n", "[world]\nkey = value # note\n"},
+        {"control characters and NUL stay", std::string("a\0b\tc\r\n", 7), std::string("a\0b\tc\r\n", 7)},
         {"the bytes that stall the library", hangBytes, "????????"},
-        {"a lone continuation byte", "a\x80z", "a?z"},
-        {"an overlong NUL", "\xc0\x80", "??"},
-        {"an overlong three byte form", "\xe0\x80\x80", "???"},
-        {"a surrogate", "\xed\xa0\x80", "???"},
-        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "????"},
-        {"cut short at the end", "x\xe2\x82", "x??"},
-        {"cut short before ascii", "\xe2\x82x", "??x"},
+        {"utf-8 characters, byte by byte", "\xc3\xa9\xe2\x82\xac", "?????"},
         {"latin-1 text", "caf\xe9 = 1\n", "caf? = 1\n"},
         {"empty", "", ""},
     };
-    for (const Utf8Case& c : cases) EXPECT_EQ(validUtf8(c.in), c.out) << c.what;
+    for (const AsciiCase& c : cases) EXPECT_EQ(asciiConfigText(c.in), c.out) << c.what;
 }
 
 TEST(ConfigTextTest, ATuningFileWithStrayBytesStillLoads) {
     ScopedTempDir dir;
-    dir.writeFile("data/states/play-1.hms", "[include]\nimageSet = noLoad\n# " + hangBytes +
+    std::string euros;
+    for (int i = 0; i < 300; ++i) euros += "\xe2\x82\xac";
+    dir.writeFile("data/states/play-1.hms", "[include]\nimageSet = noLoad\n# " + hangBytes + "\n# " + euros +
                                                 "\n[world]\ncvar_mapLivesThisLevel = 4\ncvar_" + hangBytes + " = 9\n");
     TuningVars vars;
     EXPECT_EQ(loadTuningFile(vars, "play-1", 0), 0);
