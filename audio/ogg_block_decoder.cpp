@@ -3,6 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace {
+
+// lrintf without the library call: the same rounding (the current mode, to nearest by default).
+inline int roundToInt(float value) {
+#if defined(__SSE__)
+    return _mm_cvtss_si32(_mm_set_ss(value));
+#else
+    return static_cast<int>(lrintf(value));
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<OggBlockDecoder> OggBlockDecoder::create(const void* firstBlock, int length, bool lastBlock) {
     if (!firstBlock || length <= 0 || length > BLOCK_SIZE) return nullptr;
@@ -102,14 +118,16 @@ int OggBlockDecoder::decode(uint16_t* out, int maxFrames) {
         }
         vorbis_info* info = ov_info(&file, -1);
         int sourceChannels = info ? info->channels : 1;
-        for (long i = 0; i < frames; ++i) {
-            for (int c = 0; c < outChannels; ++c) {
-                float value = pcm[std::min(c, sourceChannels - 1)][i];
-                if (std::isnan(value)) value = 0.0f;
-                value = std::clamp(value, -1.0f, 1.0f);
-                long sample = lrintf(value * 32767.0f);
-                sample = std::clamp(sample, -32768L, 32767L);
-                out[(produced + i) * outChannels + c] = static_cast<uint16_t>(sample + 32768);
+        // One channel at a time, so the loop over the samples has nothing else to look up.
+        for (int c = 0; c < outChannels; ++c) {
+            const float* source = pcm[std::min(c, sourceChannels - 1)];
+            uint16_t* target = out + static_cast<size_t>(produced) * outChannels + c;
+            for (long i = 0; i < frames; ++i) {
+                const float value = source[i];
+                // NaN fails both tests and is silence; everything else is held to -1..1, so the
+                // rounded sample always lies within -32767..32767.
+                const float held = value > -1.0f ? (value < 1.0f ? value : 1.0f) : (value <= -1.0f ? -1.0f : 0.0f);
+                target[i * outChannels] = static_cast<uint16_t>(roundToInt(held * 32767.0f) + 32768);
             }
         }
         produced += static_cast<int>(frames);

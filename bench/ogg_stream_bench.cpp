@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <vector>
 
 #include "audio/alogg.h"
@@ -37,7 +38,11 @@ public:
         return this;
     }
     void* streamBuffer(void*) override { return fragment.data(); }
-    void releaseStreamBuffer(void*) override { ++fragmentsTaken; }
+    uint64_t hash = 1469598103934665603ULL;   // FNV-1a of every sample taken: two builds compare
+    void releaseStreamBuffer(void*) override {
+        ++fragmentsTaken;
+        for (uint16_t sample : fragment) hash = (hash ^ sample) * 1099511628211ULL;
+    }
     void stopStream(void*) override {}
     int streamFragments(void*) const override { return 1; }
     void adjustStream(void*, int, int, int) override {}
@@ -140,6 +145,8 @@ int main(int argc, char** argv) {
         if (i == 0) rssAfterFirst = bench::statusKb("VmRSS");
     }
     const long rssAfterLast = bench::statusKb("VmRSS");
+    std::fprintf(stderr, "ogg_stream_bench: samples hash %016llx over %lld fragments\n",
+                 static_cast<unsigned long long>(sink.hash), sink.fragmentsTaken);
     setSoundBackend(nullptr);
     std::printf("seconds-per-pass %.4f reference-seconds %.4f song-seconds %.2f loops %d rss-after-1-kb %ld "
                 "rss-after-%d-kb %ld\n",
