@@ -36,7 +36,8 @@ void printHelp() {
         "  --help            this text\n"
         "\n"
         "Without --trace one summary line is printed:\n"
-        "  completed=yes|no time=SECONDS lives=N crashes=N collisions=N caught=N ticks=N");
+        "  completed=yes|no time=SECONDS lives=N crashes=N collisions=N caught=N ticks=N\n"
+        "  first_caught=SECONDS (or never) headstart=SECONDS");
 }
 
 std::string defaultDataDir() {
@@ -151,9 +152,12 @@ int main(int argc, char** argv) {
 
     if (!trace) {
         const RideSummary s = ride.summary();
-        std::printf("completed=%s time=%.2f lives=%d crashes=%d collisions=%d caught=%d ticks=%d\n",
+        char firstCaught[32] = "never";
+        if (s.firstCaughtTime >= 0) std::snprintf(firstCaught, sizeof firstCaught, "%.2f", s.firstCaughtTime / 100.0);
+        std::printf("completed=%s time=%.2f lives=%d crashes=%d collisions=%d caught=%d ticks=%d "
+                    "first_caught=%s headstart=%.2f\n",
                     s.completed ? "yes" : "no", s.time / 100.0, s.livesLeft, s.crashes, s.collisions, s.caught,
-                    s.ticks);
+                    s.ticks, firstCaught, s.headStart / 100.0);
     }
     return 0;
 }

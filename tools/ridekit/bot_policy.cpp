@@ -38,23 +38,27 @@ TickInput BotPolicy::decide(const CStatePlay& play) {
         in.mouseDX = truncToInt(dx);
     }
 
-    // Jump a rock that is a few sections ahead; hold the button long enough for the jump to
-    // start (it takes effect on the second tick held), then let go so the next one can come.
+    // Jump a rock or a bush that is a few sections ahead; hold the button long enough for the
+    // jump to start (it takes effect on the second tick held), then let go so the next can come.
+    // Trees are passed tucked: a crouched rider slips under the canopy.
+    bool treeAhead = false;
+    const int look = 2 + truncToInt(w.skierSpeed * 4);
     if (jumpHold > 0) {
         in.left = true;
         --jumpHold;
-    } else {
-        const int look = 2 + truncToInt(w.skierSpeed * 4);
-        for (int s = section; s <= section + look && s < COURSE_POINTS; ++s) {
-            if (s >= 0 && play.course.courseObject[s] == OBJECT_ROCK && s > section) {
-                jumpHold = 3;
-                in.left = true;
-                break;
-            }
-        }
     }
+    for (int s = section + 1; s <= section + look && s < COURSE_POINTS; ++s) {
+        if (s < 0) continue;
+        const int32_t object = play.course.courseObject[s];
+        if ((object == OBJECT_ROCK || object == OBJECT_BUSH) && jumpHold == 0 && !in.left) {
+            jumpHold = 2;
+            in.left = true;
+        }
+        if (object == OBJECT_TREE && s <= section + 2) treeAhead = true;
+    }
+    if (section >= 0 && section < COURSE_POINTS && play.course.courseObject[section] == OBJECT_TREE) treeAhead = true;
 
-    // Tuck where the course falls away; stand up on rises.
-    in.right = target > 2.0f;
+    // Tuck where the course falls away or a tree is close; stand up on rises.
+    in.right = treeAhead || target > 2.0f;
     return in;
 }

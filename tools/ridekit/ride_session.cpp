@@ -52,6 +52,7 @@ void RideSession::buildCourse() {
     playState().loadCourseFile();
     audio().pendingSounds.clear();
     ticks = 0;
+    firstCaughtTime = -1;
 }
 
 bool RideSession::finished() const { return playState().world.leaveRequested != 0; }
@@ -65,8 +66,10 @@ bool RideSession::tick(const TickInput& in) {
 
     CEngine engine;
     CStatePlay& play = playState();
+    const int32_t caughtBefore = play.world.caughtCount;
     play.handleInput(&engine);
     play.update(&engine);
+    if (firstCaughtTime < 0 && play.world.caughtCount > caughtBefore) firstCaughtTime = playClock.load();
     // What the frame drawn after this tick would record: the height of the body sprite shown.
     const bool juno = play.world.characterIsJuno != 0;
     const char* body = play.world.tucking ? (juno ? "JUNO_TUCK_IMG" : "TALI_TUCK_IMG") : (juno ? "JUNO_IMG" : "TALI_IMG");
@@ -90,6 +93,8 @@ RideSummary RideSession::summary() const {
     s.crashes = world.crashCount;
     s.collisions = world.collisionCount;
     s.caught = world.caughtCount;
+    s.firstCaughtTime = firstCaughtTime;
+    s.headStart = tuning.cvar_bossHeadstartHS;
     return s;
 }
 

@@ -30,6 +30,8 @@ struct RideSummary {
     int32_t time = 0;           // playClock hundredths at the end
     int32_t livesLeft = 0;
     int32_t crashes = 0, collisions = 0, caught = 0;
+    int32_t firstCaughtTime = -1;   // playClock of the first catch, -1 if never caught
+    int32_t headStart = 0;          // the monster's head start of this course, hundredths
 };
 
 class RideSession {
@@ -56,6 +58,7 @@ private:
     RideOptions options;
     HeadlessSystemDriver driver;
     int ticks = 0;
+    int32_t firstCaughtTime = -1;
 };
 
 // A scratch working directory holding a link to a data folder, so a ride's records file never

@@ -1,0 +1,97 @@
+// The shipped courses, ridden headless with the rider bot's policy: each stays completable, a
+// rider who does nothing is caught, and a ride is a pure function of data, seed and input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ridekit/bot_policy.h"
+#include "ridekit/ride_session.h"
+#include "states/play_state.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct RideResult {
+    RideSummary summary;
+    std::string trace;
+};
+
+RideResult ride(int course, unsigned seed, bool idle, int tickLimit = 6000) {
+    RideOptions options;
+    options.course = course;
+    options.seed = seed;
+    RideSession session(options);
+    session.buildCourse();
+    BotPolicy policy;
+    RideResult result;
+    char line[512];
+    while (session.ticksRun() < tickLimit && !session.finished()) {
+        session.tick(idle ? TickInput{} : policy.decide(session.play()));
+        FILE* memory = fmemopen(line, sizeof line, "w");
+        session.printTrace(memory);
+        std::fclose(memory);
+        result.trace += line;
+    }
+    result.summary = session.summary();
+    return result;
+}
+
+class ShippedCourses : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(workspace.ok()) << "no built data at " << builtDataDir(); }
+    RideWorkspace workspace{builtDataDir()};
+};
+
+TEST_F(ShippedCourses, TheBotCompletesEveryCourseInDoziVarMode) {
+    for (int course = 1; course <= 4; ++course) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            const RideSummary s = ride(course, seed, false).summary;
+            EXPECT_TRUE(s.completed) << "course " << course << " seed " << seed << " ended after " << s.ticks
+                                     << " ticks, caught " << s.caught << ", crashes " << s.crashes;
+        }
+    }
+}
+
+TEST_F(ShippedCourses, ARiderWhoDoesNothingIsCaughtSoonAfterTheHeadStart) {
+    for (int course = 1; course <= 4; ++course) {
+        const RideSummary s = ride(course, 7, true).summary;
+        ASSERT_GE(s.firstCaughtTime, 0) << "course " << course << " idle rider never caught";
+        EXPECT_LE(s.firstCaughtTime - s.headStart, 1000) << "course " << course;
+    }
+}
+
+TEST_F(ShippedCourses, ARideIsAPureFunctionOfSeedAndInput) {
+    const RideResult first = ride(2, 11, false, 400);
+    const RideResult again = ride(2, 11, false, 400);
+    const RideResult otherSeed = ride(2, 12, false, 400);
+    EXPECT_EQ(first.trace, again.trace);
+    EXPECT_NE(first.trace, otherSeed.trace);
+}
+
+TEST_F(ShippedCourses, AnExportedCourseReadsBackAsTheSameCourse) {
+    RideOptions options;
+    options.course = 3;
+    options.seed = 5;
+    RideSession session(options);
+    session.buildCourse();
+    const CourseArrays built = session.play().course;
+    ASSERT_TRUE(session.exportCourse("data-export.hmb"));
+    FILE* file = std::fopen("data-export.hmb", "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<unsigned char> bytes(20000);
+    const size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    ASSERT_EQ(size, 16384u);
+    for (int i = 0; i < COURSE_POINTS; ++i) {
+        auto word = [&](size_t at) {
+            return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                        static_cast<uint32_t>(bytes[at + 3]) << 24);
+        };
+        ASSERT_EQ(word(8 * i), built.courseHeight[i]) << "height " << i;
+        ASSERT_EQ(word(8 * i + 4), built.courseObject[i]) << "object " << i;
+    }
+}
+
+}  // namespace
