@@ -113,8 +113,8 @@ e2e_init() {
 
 # Expands "A-B" ranges and lists into display numbers.
 e2e_display_candidates() {
-    local spec="${GD_E2E_DISPLAYS:-100-139}" part
-    for part in $spec; do
+    local ranges="${GD_E2E_DISPLAYS:-100-139}" part
+    for part in $ranges; do
         if [[ "$part" == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
     done
 }
