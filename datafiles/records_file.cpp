@@ -3,7 +3,6 @@
 #include <allegro.h>
 
 #include <cstdio>
-#include <string>
 
 #include "core/safe_math.h"
 #include "datafiles/config_text.h"
@@ -87,19 +86,25 @@ void saveRecords(const RecordsTable& t) {
     cleanConfigFile(RECORDS_FILE);
     set_config_file(RECORDS_FILE);
     writeTable(t);
-    // The library adds a key that a section lacks at the end of that section's block, which a
-    // hand-edited file without blank lines between sections ends only at the end of the file: the
-    // key would then land in the last section and the next load would drop every record. Such a
-    // file is written afresh, keeping the notes of the last failed check.
+    set_config_file("");
+
+    // The library adds a key that a section lacks at the end of that section's block; in a
+    // hand-edited file that block can run on into other sections (no blank line between them, or
+    // a line that only reads as a section header once written back), and the next load would drop
+    // every record. What is on disk is read back, and a file that does not hold the table is
+    // written afresh, keeping the notes of the last failed check.
+    set_config_file(RECORDS_FILE);
     if (!selectedFileHolds(t)) {
-        const std::string was1 = get_config_string(SCORES_SECTION, "dontcheatWas1", "");
-        const std::string was2 = get_config_string(SCORES_SECTION, "dontcheatWas2", "");
+        const bool hasWas1 = get_config_string(SCORES_SECTION, "dontcheatWas1", nullptr) != nullptr;
+        const bool hasWas2 = get_config_string(SCORES_SECTION, "dontcheatWas2", nullptr) != nullptr;
+        const int32_t was1 = get_config_int(SCORES_SECTION, "dontcheatWas1", 0);
+        const int32_t was2 = get_config_int(SCORES_SECTION, "dontcheatWas2", 0);
         set_config_file("");
         std::remove(RECORDS_FILE);
         set_config_file(RECORDS_FILE);
         writeTable(t);
-        if (!was1.empty()) set_config_string(SCORES_SECTION, "dontcheatWas1", was1.c_str());
-        if (!was2.empty()) set_config_string(SCORES_SECTION, "dontcheatWas2", was2.c_str());
+        if (hasWas1) set_config_int(SCORES_SECTION, "dontcheatWas1", was1);
+        if (hasWas2) set_config_int(SCORES_SECTION, "dontcheatWas2", was2);
     }
     set_config_file("");
 }

@@ -20,10 +20,10 @@ inline std::string& workDir() {
 }
 
 inline void startGame() {
-    static HeadlessSystemDriver driver;
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) std::abort();
     set_color_depth(16);
-    setSystemDriver(&driver);
+    // Never destroyed: its screen bitmap must not be released after the library has shut down.
+    setSystemDriver(new HeadlessSystemDriver);
     char dir[] = "/tmp/gd-fuzz-XXXXXX";
     if (!mkdtemp(dir)) std::abort();
     workDir() = dir;

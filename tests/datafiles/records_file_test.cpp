@@ -210,6 +210,30 @@ TEST(SaveRecordsTest, AHandEditedFileWithoutSectionBreaksStillReadsBack) {
     EXPECT_EQ(fileInt("score.brd", "scores", "dontcheatWas1", 0), 8);
 }
 
+TEST(SaveRecordsTest, WhatIsSavedOverAMangledFileLoadsBack) {
+    // Found by fuzzing: a file of stray bytes, NULs and half section headers. The values added to
+    // it read back in memory, but not from the file written to disk.
+    ScopedTempDir dir;
+    const std::string junk = std::string(3, '\xff') + std::string(3, '\0') + "C\x86\xa6" "dg\xf2" "tch\n";
+    const std::string mangled = "[" + std::string(22, '\xff') + "scorAs]" + junk + "[p]\ncorAs]" + junk + "[pbt = - [p]= \n";
+    ASSERT_EQ(mangled.size(), 87u);
+    dir.writeFile("score.brd", mangled);
+    RecordsTable t = emptyTable();
+    loadRecords(t);
+    set_config_file("");
+    int32_t value = -123456;
+    for (auto& course : t.values) {
+        for (int32_t& v : course) v = (value *= 7);
+    }
+    saveRecords(t);
+    RecordsTable back = emptyTable();
+    loadRecords(back);
+    set_config_file("");
+    for (int c = 0; c < RECORD_COURSES; ++c) {
+        for (int k = 0; k < RECORD_VALUES; ++k) EXPECT_EQ(back.values[c][k], t.values[c][k]) << c << "," << k;
+    }
+}
+
 TEST(RecordsTest, TheGlobalTableStartsWithoutRecords) {
     for (auto& course : records().values) {
         for (int32_t v : course) EXPECT_EQ(v, -1);
