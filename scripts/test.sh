@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (unit and end-to-end).
+# Installs what is missing, builds, and runs every test (unit and end-to-end), then the same unit
+# tests and a short ride and soak under AddressSanitizer, UndefinedBehaviorSanitizer and leak checks.
+#   GD_SKIP_SANITIZED=1   only the normal build and its tests
+#   GD_SOAK_SECONDS=N     length of the sanitized soak (default 60; 0 skips it)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
-cd "${GD_BUILD_DIR:-$root/build}"
-ctest --output-on-failure -j"$(nproc)"
+(
+    cd "${GD_BUILD_DIR:-$root/build}"
+    # The sanitized end-to-end tests run against the sanitized build below.
+    ctest --output-on-failure -j"$(nproc)" -E '^e2e_test_sanitized'
+)
+[ "${GD_SKIP_SANITIZED:-0}" = 1 ] && exit 0
+bash "$root/scripts/test-sanitized.sh"
+soak="${GD_SOAK_SECONDS:-60}"
+if [ "$soak" -gt 0 ]; then
+    bash "$root/scripts/soak.sh" --seconds "$soak"
+fi

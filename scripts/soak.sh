@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Soak: runs the sanitized game under its own Xvfb for a while with random but valid input on
+# every screen (title, selection, help page, riding, pause, Esc back), restarts it whenever it
+# ends normally (quit button, Esc on the title), and reports crashes, sanitizer reports, hangs and
+# exit statuses. Self-stopping: it ends after the given time whatever happens.
+#
+#   bash scripts/soak.sh [--minutes N | --seconds N] [--seed S] [--bin GAME] [--data DIR]
+#
+# Defaults: 10 minutes, a time-based seed, the sanitized build (build-asan/, built through
+# scripts/test-sanitized.sh when missing) and the normal build's data. Exit status 0 only when
+# no run crashed, hung, or printed a sanitizer report. Logs of bad runs are kept in
+# $GD_SOAK_LOGS (default build-asan/soak-logs).
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds=600
+seed="$(date +%s)"
+bin=""
+data=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --minutes) seconds=$(($2 * 60)); shift 2 ;;
+        --seconds) seconds="$2"; shift 2 ;;
+        --seed) seed="$2"; shift 2 ;;
+        --bin) bin="$2"; shift 2 ;;
+        --data) data="$2"; shift 2 ;;
+        *) echo "soak: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+asan="${GD_ASAN_BUILD_DIR:-$root/build-asan}"
+if [ -z "$bin" ]; then
+    bin="$asan/grand-descent"
+    [ -x "$bin" ] || GD_ASAN_ONLY_BUILD=1 bash "$root/scripts/test-sanitized.sh" || exit 1
+fi
+[ -n "$data" ] || data="${GD_DATA_SOURCE:-${GD_BUILD_DIR:-$root/build}/data}"
+logs="${GD_SOAK_LOGS:-$asan/soak-logs}"
+mkdir -p "$logs"
+
+source "$root/tests/sanitizer/options.sh"
+source "$root/tests/e2e/lib.sh"
+E2E_NAME=soak
+e2e_init "$bin" "$data"
+e2e_start_x
+# Sound goes through ALSA into nothing, so the mixer thread runs under the sanitizers too.
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$E2E_WORK/asound.conf"
+export ALSA_CONFIG_PATH="$E2E_WORK/asound.conf"
+
+RANDOM=$seed
+e2e_log "seed $seed, $seconds s, game $bin"
+deadline=$(($(date +%s) + seconds))
+runs=0 normal=0 crashes=0 reports=0 hangs=0
+declare -A statuses=()
+
+# CPU time (ticks) the game has used; a live game always uses some, as it redraws continuously.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$E2E_GAME_PID/stat" 2>/dev/null || echo 0; }
+rand_between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); }
+
+# One random input, weighted so that runs reach the selection, the help page and a ride.
+random_input() {
+    local r=$((RANDOM % 100))
+    if [ $r -lt 12 ]; then e2e_key space "$(rand_between 100 200)"
+    elif [ $r -lt 16 ]; then e2e_key Escape "$(rand_between 100 200)"
+    elif [ $r -lt 22 ]; then e2e_key p "$(rand_between 100 200)"
+    elif [ $r -lt 26 ]; then e2e_key F1 "$(rand_between 100 200)"
+    elif [ $r -lt 29 ]; then e2e_key Return "$(rand_between 100 200)"
+    elif [ $r -lt 45 ]; then
+        # A button of the selection screen or a course column (never the quit button here).
+        case $((RANDOM % 6)) in
+            0) e2e_mouse_move "$(rand_between 20 190)" "$(rand_between 17 74)" ;;
+            1) e2e_mouse_move "$(rand_between 20 190)" "$(rand_between 95 153)" ;;
+            2) e2e_mouse_move "$(rand_between 322 494)" "$(rand_between 16 191)" ;;
+            3) e2e_mouse_move "$(rand_between 527 698)" "$(rand_between 16 191)" ;;
+            *) e2e_mouse_move "$(rand_between 105 917)" "$(rand_between 238 712)" ;;
+        esac
+        e2e_settle 40
+        e2e_click 1 "$(rand_between 100 200)"
+    elif [ $r -lt 47 ]; then
+        # The quit button ends the game with status 0; the soak starts it again.
+        e2e_mouse_move "$(rand_between 833 1004)" "$(rand_between 16 74)"
+        e2e_settle 40
+        e2e_click 1 120
+    elif [ $r -lt 60 ]; then e2e_click 1 "$(rand_between 100 700)"
+    elif [ $r -lt 70 ]; then e2e_click 3 "$(rand_between 100 900)"
+    elif [ $r -lt 92 ]; then
+        local i dx
+        dx=$(rand_between -40 40)
+        for i in $(seq 1 "$(rand_between 3 15)"); do e2e_mouse_move_rel "$dx" "$(rand_between -5 5)"; done
+    else
+        e2e_settle "$(rand_between 200 1500)"
+    fi
+}
+
+# Looks at a run that has ended (or was stopped) and counts what it did.
+finish_run() {
+    local status="$1" how="$2" bad=0 found
+    statuses[$status]=$((${statuses[$status]:-0} + 1))
+    found="$(grep -cE "$GD_SANITIZER_REPORT" "$E2E_WORK/game.log")"
+    if [ "$found" -gt 0 ]; then reports=$((reports + 1)); bad=1; fi
+    case "$how" in
+        hang) hangs=$((hangs + 1)); bad=1 ;;
+        stopped) ;;
+        *) if [ "$status" = 0 ]; then normal=$((normal + 1)); else crashes=$((crashes + 1)); bad=1; fi ;;
+    esac
+    if [ "$bad" = 1 ]; then
+        cp "$E2E_WORK/game.log" "$logs/run-$runs-$how-status-$status.log"
+        e2e_log "run $runs: $how, status $status, $found sanitizer lines (log kept in $logs)"
+    fi
+}
+
+start_run() {
+    runs=$((runs + 1))
+    rm -rf "$E2E_WORK/data" "$E2E_WORK/settings.ini" "$E2E_WORK/score.brd"
+    e2e_prepare_workdir
+    e2e_write_settings $'[game]\nfullscreen = 0'
+    # The sanitized game starts slowly; give its window time.
+    (cd "$E2E_WORK" && exec "$E2E_BIN") >"$E2E_WORK/game.log" 2>&1 &
+    E2E_GAME_PID=$!
+    if ! e2e_wait_window 60; then
+        e2e_wait_exit 5
+        finish_run "$E2E_STATUS" "no-window"
+        return 1
+    fi
+    xdotool mousemove 512 384
+    last_cpu="$(cpu_ticks)"
+    last_cpu_check=$(date +%s)
+}
+
+start_run
+while [ "$(date +%s)" -lt "$deadline" ]; do
+    if ! e2e_game_running; then
+        e2e_wait_exit 5
+        finish_run "$E2E_STATUS" exit
+        start_run || continue
+        continue
+    fi
+    random_input
+    # A game that has used no CPU for 20 s has stopped drawing: a hang.
+    now=$(date +%s)
+    if [ $((now - last_cpu_check)) -ge 20 ]; then
+        cpu="$(cpu_ticks)"
+        if [ "$cpu" = "$last_cpu" ] && e2e_game_running; then
+            kill -ABRT "$E2E_GAME_PID" 2>/dev/null
+            e2e_wait_exit 10
+            finish_run "$E2E_STATUS" hang
+            start_run
+            continue
+        fi
+        last_cpu="$cpu"
+        last_cpu_check=$now
+    fi
+done
+
+# Time is up: end the last run the normal way, since leaks are only checked on a normal end.
+# Esc leaves a ride (or quits the title); the quit button then ends the selection screen, which a
+# click on the title also leads to.
+if e2e_game_running; then
+    e2e_key Escape 150
+    e2e_settle 800
+    for attempt in 1 2 3; do
+        e2e_game_running || break
+        e2e_mouse_move 918 45
+        e2e_settle 100
+        e2e_click 1 150
+        e2e_settle 1500
+    done
+    e2e_game_running && e2e_key Escape 150
+    if e2e_wait_exit 20; then finish_run "$E2E_STATUS" exit; else finish_run "$E2E_STATUS" stopped; fi
+fi
+
+summary=""
+for s in "${!statuses[@]}"; do summary+=" status $s: ${statuses[$s]};"; done
+e2e_log "runs $runs, normal ends $normal, crashes $crashes, hangs $hangs, runs with sanitizer reports $reports;$summary seed $seed"
+if [ $((crashes + hangs + reports)) -gt 0 ]; then
+    e2e_log "FAIL"
+    exit 1
+fi
+e2e_log "PASS"
+exit 0

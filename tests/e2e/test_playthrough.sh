@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The whole game end to end under a real X server, driven like a player: title, selection (mode,
+# rider, course column), a ride with leaning, a jump and a tuck, pause and resume, Esc back to
+# the title, the selection again and its quit button. Screenshots at each step are checked for
+# what must be on screen.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+check="$(dirname "$0")/fixtures/imagecheck.py"
+e2e_start_x
+
+# Course 1 is stored as a gentle slope with nothing on it, so the ride cannot end by itself (no
+# checkpoint, no rock) while it is driven. The data's own tuning rides it; a data set that has no
+# tuning for course 1 yet gets the tests' own.
+e2e_prepare_workdir
+tuning=none
+[ -f "$E2E_DATA/states/play-1.hms" ] || tuning=99
+python3 "$(dirname "$0")/fixtures/quick_course.py" "$E2E_WORK/data" --course calm --tuning "$tuning" ||
+    e2e_fail "could not write the calm course"
+e2e_start_game
+
+read -r wx wy <<<"$(xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')"
+e2e_expect_eq "$wx $wy" "0 0" "window position (screen and game coordinates must agree)"
+
+title="$(python3 "$check" asset "$E2E_DATA" bitmap-menu TITLE_IMG)"
+levsel="$(python3 "$check" asset "$E2E_DATA" bitmap-level LEV_SEL_IMG)"
+lit="$(python3 "$check" asset "$E2E_DATA" bitmap-level LEV_SEL_G_IMG)"
+have_art=0
+[ -f "$title" ] && [ -f "$levsel" ] && [ -f "$lit" ] && have_art=1
+[ "$have_art" = 1 ] || e2e_log "no title or selection pictures in the data: only the flow is checked"
+
+# Button rectangles that light up (x y w h), as the selection screen copies them.
+DOZIVAR="16 14 177 62"
+PRACTICE="16 92 177 63"
+JUNO="320 12 177 183"
+TALI="523 12 179 183"
+QUIT="830 13 177 64"
+COURSE1="102 234 205 481"
+COURSE2="307 234 203 481"
+
+expect_title() {
+    local shot
+    shot="$(e2e_shot "$1")"
+    [ "$have_art" = 1 ] || return 0
+    python3 "$check" same "$shot" "$title" 0 0 1024 768 >/dev/null || e2e_fail "$1: the title picture is not on screen"
+}
+
+# expect_buttons SHOT "lit rectangles" "plain rectangles" (each list separated by commas)
+expect_buttons() {
+    local shot="$1" box
+    [ "$have_art" = 1 ] || return 0
+    IFS=, read -ra boxes <<<"$2"
+    for box in "${boxes[@]}"; do
+        # shellcheck disable=SC2086
+        python3 "$check" lit "$shot" "$lit" "$levsel" $box >/dev/null || e2e_fail "$(basename "$shot"): [$box] not lit"
+    done
+    IFS=, read -ra boxes <<<"$3"
+    for box in "${boxes[@]}"; do
+        # shellcheck disable=SC2086
+        python3 "$check" plain "$shot" "$lit" "$levsel" $box >/dev/null || e2e_fail "$(basename "$shot"): [$box] lit but should not be"
+    done
+}
+
+click_at() {
+    e2e_mouse_move "$1" "$2"
+    e2e_settle 100
+    e2e_click 1 120
+    e2e_settle 150
+}
+
+# --- Title ---------------------------------------------------------------------------------
+e2e_settle 300
+expect_title title
+
+# --- Selection: the mode and the rider ------------------------------------------------------
+e2e_key space
+e2e_settle 800
+e2e_game_running || e2e_fail "the game ended on Space"
+# Away from every button, so only the defaults are lit: "DoziVar mode" and Juno.
+e2e_mouse_move 60 700
+e2e_settle 300
+expect_buttons "$(e2e_shot selection)" "$DOZIVAR,$JUNO" "$PRACTICE,$TALI,$QUIT,$COURSE1"
+
+click_at 100 124
+e2e_mouse_move 60 700
+e2e_settle 200
+expect_buttons "$(e2e_shot practice)" "$PRACTICE,$JUNO" "$DOZIVAR,$TALI"
+
+click_at 100 45
+e2e_mouse_move 60 700
+e2e_settle 200
+expect_buttons "$(e2e_shot dozivar)" "$DOZIVAR,$JUNO" "$PRACTICE,$TALI"
+
+click_at 612 100
+e2e_mouse_move 60 700
+e2e_settle 200
+expect_buttons "$(e2e_shot tali)" "$DOZIVAR,$TALI" "$PRACTICE,$JUNO"
+
+click_at 408 100
+e2e_mouse_move 918 45
+e2e_settle 200
+expect_buttons "$(e2e_shot quit-hover)" "$QUIT,$DOZIVAR,$JUNO" "$TALI,$COURSE1"
+
+# Hovering a course column lights it and no other.
+e2e_mouse_move 200 470
+e2e_settle 250
+before_ride="$(e2e_shot course-hover)"
+expect_buttons "$before_ride" "$COURSE1,$DOZIVAR,$JUNO" "$COURSE2,$QUIT"
+e2e_game_running || e2e_fail "the game ended on the selection screen"
+
+# --- Ride -----------------------------------------------------------------------------------
+e2e_click 1 120
+e2e_settle 1200
+e2e_game_running || e2e_fail "the game ended when the course started"
+ride1="$(e2e_shot ride-start)"
+[ "$(python3 "$check" diffbox "$before_ride" "$ride1")" != none ] || e2e_fail "the selection screen stayed after choosing a course"
+[ "$(python3 "$check" colours "$ride1" 0 0 1024 768)" -gt 8 ] || e2e_fail "the play screen is blank"
+
+# Lean one way and the other (the pointer is captured: relative moves), jump, tuck.
+for i in $(seq 1 12); do e2e_mouse_move_rel 15 0; done
+for i in $(seq 1 12); do e2e_mouse_move_rel -15 0; done
+e2e_click 1 300
+e2e_settle 300
+e2e_click 3 600
+e2e_settle 300
+e2e_game_running || e2e_fail "the game ended while riding"
+
+# --- Pause: only the shaking "Paused" near the centre changes ------------------------------
+e2e_key p
+e2e_settle 300
+paused=()
+for i in 1 2 3 4; do
+    paused+=("$(e2e_shot "paused-$i")")
+    e2e_settle 120
+done
+changed=0
+for i in 1 2 3; do
+    box="$(python3 "$check" diffbox "${paused[0]}" "${paused[$i]}")"
+    [ "$box" = none ] && continue
+    changed=1
+    read -r x0 y0 x1 y1 <<<"$box"
+    # "Paused" is centred at (512 + dx, 384 + dy - 25) with |dx|, |dy| <= 4, in a 40-pixel face.
+    [ "$x0" -ge 312 ] && [ "$x1" -le 712 ] && [ "$y0" -ge 330 ] && [ "$y1" -le 420 ] ||
+        e2e_fail "while paused the screen changed outside the centre: $box"
+done
+[ "$changed" = 1 ] || e2e_fail "no shaking \"Paused\" in four frames while paused"
+
+# Resumed: the world moves again (falling snow at least), outside the centre too.
+e2e_key p
+e2e_settle 400
+a="$(e2e_shot resumed-1)"
+e2e_settle 400
+b="$(e2e_shot resumed-2)"
+box="$(python3 "$check" diffbox "$a" "$b")"
+[ "$box" != none ] || e2e_fail "nothing moves after resuming"
+read -r x0 y0 x1 y1 <<<"$box"
+[ "$x0" -lt 312 ] || [ "$x1" -gt 712 ] || [ "$y0" -lt 330 ] || [ "$y1" -gt 420 ] ||
+    e2e_fail "after resuming only the centre changes: $box"
+
+# --- Esc back to the title, then the selection's quit button ------------------------------
+e2e_key Escape
+e2e_settle 800
+e2e_game_running || e2e_fail "Esc during the ride ended the game"
+expect_title title-again
+
+e2e_key space
+e2e_settle 800
+e2e_mouse_move 918 45
+e2e_settle 250
+expect_buttons "$(e2e_shot selection-again)" "$QUIT,$DOZIVAR,$JUNO" "$PRACTICE,$TALI"
+e2e_click 1 120
+e2e_wait_exit 10 || e2e_fail "the quit button did not end the game"
+e2e_expect_eq "$E2E_STATUS" 0 "exit status after the quit button"
+e2e_pass
