@@ -5,6 +5,11 @@
 # exit statuses. Self-stopping: it ends after the given time whatever happens.
 #
 #   bash scripts/soak.sh [--minutes N | --seconds N] [--seed S] [--bin GAME] [--data DIR]
+#                        [--spoil-every K]
+#
+# Every K-th run (default 3; 0 never) starts on data with one file replaced by random bytes (any
+# data file but the control file, which would take the controls away): the deeper random sweep
+# of tests/e2e/test_bad_data.sh. A spoiled font may end a run early with status 0 and log.dat.
 #
 # Defaults: 10 minutes, a time-based seed, the sanitized build (build-asan/, built through
 # scripts/test-sanitized.sh when missing) and the normal build's data. Exit status 0 only when
@@ -16,6 +21,7 @@ seconds=600
 seed="$(date +%s)"
 bin=""
 data=""
+spoil_every=3
 while [ $# -gt 0 ]; do
     case "$1" in
         --minutes) seconds=$(($2 * 60)); shift 2 ;;
@@ -23,6 +29,7 @@ while [ $# -gt 0 ]; do
         --seed) seed="$2"; shift 2 ;;
         --bin) bin="$2"; shift 2 ;;
         --data) data="$2"; shift 2 ;;
+        --spoil-every) spoil_every="$2"; shift 2 ;;
         *) echo "soak: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -102,15 +109,24 @@ finish_run() {
     esac
     if [ "$bad" = 1 ]; then
         cp "$E2E_WORK/game.log" "$logs/run-$runs-$how-status-$status.log"
-        e2e_log "run $runs: $how, status $status, $found sanitizer lines (log kept in $logs)"
+        e2e_log "run $runs: $how, status $status, $found sanitizer lines${spoiled:+, $spoiled spoiled} (log kept in $logs)"
     fi
 }
 
 start_run() {
     runs=$((runs + 1))
-    rm -rf "$E2E_WORK/data" "$E2E_WORK/settings.ini" "$E2E_WORK/score.brd"
+    rm -rf "$E2E_WORK/data" "$E2E_WORK/settings.ini" "$E2E_WORK/score.brd" "$E2E_WORK/log.dat"
     e2e_prepare_workdir
     e2e_write_settings $'[game]\nfullscreen = 0'
+    spoiled=""
+    if [ "$spoil_every" -gt 0 ] && [ $((runs % spoil_every)) = 0 ]; then
+        local files
+        mapfile -t files < <(cd "$E2E_WORK" && find -L data -type f ! -name control-1.hmd | sort)
+        files+=(settings.ini score.brd)
+        spoiled="${files[$((RANDOM % ${#files[@]}))]}"
+        python3 "$root/tests/e2e/fixtures/spoil.py" "$E2E_WORK" random "$RANDOM" "$spoiled"
+        e2e_log "run $runs: $spoiled is random bytes"
+    fi
     # The sanitized game starts slowly; give its window time.
     (cd "$E2E_WORK" && exec "$E2E_BIN") >"$E2E_WORK/game.log" 2>&1 &
     E2E_GAME_PID=$!

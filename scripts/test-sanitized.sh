@@ -22,9 +22,11 @@ mkdir -p "$build"
 if [ ! -L "$build/data" ]; then rm -rf "$build/data"; fi
 ln -sfn "$data" "$build/data"
 
-# Only the game and the test programs: the data targets would write through the link.
-mapfile -t targets < <(cmake --build "$build" --target help |
-    awk '$2 == "grand-descent" || $2 ~ /^test_[a-z]+$/ {print $2}')
+# Every program (the game, its tools, the tests) but not the targets that make data, which would
+# write through the link.
+mapfile -t targets < <(cmake --build "$build" --target help | awk '$1 == "..." {print $2}' |
+    grep -Ev '^(all|clean|depend|edit_cache|rebuild_cache|test|install|gamecore|testsupport|ridekit)$' |
+    grep -Ev '^game|data$|\.[ios]$')
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 [ "${GD_ASAN_ONLY_BUILD:-0}" = 1 ] && exit 0
 

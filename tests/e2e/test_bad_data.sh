@@ -122,12 +122,13 @@ run_case() {
         # Esc leaves the ride for the title and quits there; the selection (if the course did not
         # start) is left by its quit button.
         local attempt
-        for attempt in 1 2 3; do
+        # Keys are held 200 ms: a loaded machine may poll the game less often than 40 times a second.
+        for attempt in 1 2 3 4; do
             e2e_game_running || break
-            e2e_key Escape
+            e2e_key Escape 200
             e2e_settle 300
             e2e_game_running || break
-            e2e_key Escape
+            e2e_key Escape 200
             e2e_settle 300
             e2e_game_running || break
             e2e_mouse_move 918 45

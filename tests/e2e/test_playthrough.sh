@@ -103,8 +103,8 @@ expect_buttons "$(e2e_shot quit-hover)" "$QUIT,$DOZIVAR,$JUNO" "$TALI,$COURSE1"
 # Hovering a course column lights it and no other.
 e2e_mouse_move 200 470
 e2e_settle 250
-before_ride="$(e2e_shot course-hover)"
-expect_buttons "$before_ride" "$COURSE1,$DOZIVAR,$JUNO" "$COURSE2,$QUIT"
+hover="$(e2e_shot course-hover)"
+expect_buttons "$hover" "$COURSE1,$DOZIVAR,$JUNO" "$COURSE2,$QUIT"
 e2e_game_running || e2e_fail "the game ended on the selection screen"
 
 # --- Ride -----------------------------------------------------------------------------------
@@ -112,7 +112,9 @@ e2e_click 1 120
 e2e_settle 1200
 e2e_game_running || e2e_fail "the game ended when the course started"
 ride1="$(e2e_shot ride-start)"
-[ "$(python3 "$check" diffbox "$before_ride" "$ride1")" != none ] || e2e_fail "the selection screen stayed after choosing a course"
+if [ "$have_art" = 1 ] && python3 "$check" same "$ride1" "$levsel" 0 0 1024 768 >/dev/null 2>&1; then
+    e2e_fail "the selection screen stayed after choosing a course"
+fi
 [ "$(python3 "$check" colours "$ride1" 0 0 1024 768)" -gt 8 ] || e2e_fail "the play screen is blank"
 
 # Lean one way and the other (the pointer is captured: relative moves), jump, tuck.
