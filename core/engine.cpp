@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "assets/asset_registry.h"
 #include "assets/ttf.h"
 #include "audio/audio.h"
 #include "core/display.h"
@@ -52,6 +53,12 @@ void CEngine::releaseResources() {
 }
 
 void CEngine::shutdown() {
+    // Whatever the current state still holds (the title picture, or every play asset when the
+    // quit button ends the game) is released while the library is still up: the registries' own
+    // destructors run after it is gone and free nothing.
+    bitmapRegistry().unload();
+    soundRegistry().unload();
+    fontRegistry().unload();
     releaseResources();
     ttf_exit();
     remove_timer();
