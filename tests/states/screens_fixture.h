@@ -122,6 +122,10 @@ protected:
             ALFONT_FONT* font = ttf_load_font(FONT_FILE);
             if (!font) return false;
             ttf_set_font_size(font, size);
+            // A font this fixture registered before and nobody unloaded would be lost here.
+            auto previous = fontRegistry().assets.find(tag);
+            if (previous != fontRegistry().assets.end() && owned(fonts, previous->second))
+                ttf_destroy_font(previous->second);
             fontRegistry().assets[tag] = font;
             fonts.push_back(font);
         }
