@@ -232,6 +232,12 @@ void EffectLayer::drawLayer(BITMAP* dest) const {
         const int32_t x = truncToInt(item.x), y = truncToInt(item.y);
         const int32_t margin = 2 * (sprite->w + sprite->h);
         if (x < -margin || y < -margin || x > dest->w + margin || y > dest->h + margin) continue;
-        rotate_sprite(dest, sprite, x, y, itofix(fixtoi(oneTurn(item.angle)) & 255));
+        // rotate_sprite itself shifts a negative x or y left, which is undefined: the same call
+        // with the positions made in a defined way.
+        const fixed fx = static_cast<fixed>(static_cast<uint32_t>(x) << 16);
+        const fixed fy = static_cast<fixed>(static_cast<uint32_t>(y) << 16);
+        dest->vtable->pivot_scaled_sprite_flip(dest, sprite, fx + sprite->w * 0x10000 / 2, fy + sprite->h * 0x10000 / 2,
+                                               sprite->w << 15, sprite->h << 15,
+                                               itofix(fixtoi(oneTurn(item.angle)) & 255), 0x10000, FALSE);
     }
 }

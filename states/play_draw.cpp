@@ -32,7 +32,15 @@ int spriteCoord(int64_t v) {
     return static_cast<int>(v < -SPRITE_COORD_LIMIT ? -SPRITE_COORD_LIMIT : (v > SPRITE_COORD_LIMIT ? SPRITE_COORD_LIMIT : v));
 }
 
-fixed wholeAngle(fixed angle) { return itofix(fixtoi(angle)); }
+// The library's itofix and pivot_sprite shift negative values left, which is undefined; these
+// make the same 16.16 values with a defined shift.
+fixed toFixed(int32_t value) { return static_cast<fixed>(static_cast<uint32_t>(value) << 16); }
+fixed wholeAngle(fixed angle) { return toFixed(fixtoi(angle)); }
+
+void pivotSprite(BITMAP* dest, BITMAP* sprite, int x, int y, int cx, int cy, fixed angle) {
+    dest->vtable->pivot_scaled_sprite_flip(dest, sprite, toFixed(x), toFixed(y), toFixed(cx), toFixed(cy), angle,
+                                           0x10000, FALSE);
+}
 
 void drawSprite(BITMAP* dest, BITMAP* sprite, int64_t x, int64_t y) {
     if (sprite) draw_sprite(dest, sprite, spriteCoord(x), spriteCoord(y));
@@ -40,7 +48,7 @@ void drawSprite(BITMAP* dest, BITMAP* sprite, int64_t x, int64_t y) {
 
 // Stands the sprite on (x, y) by the middle of its bottom edge and turns it about that point.
 void drawStanding(BITMAP* dest, BITMAP* sprite, int64_t x, int64_t y, fixed angle) {
-    if (sprite) pivot_sprite(dest, sprite, spriteCoord(x), spriteCoord(y), sprite->w / 2, sprite->h, wholeAngle(angle));
+    if (sprite) pivotSprite(dest, sprite, spriteCoord(x), spriteCoord(y), sprite->w / 2, sprite->h, wholeAngle(angle));
 }
 
 // rectfill as the library does it (corners in either order, clipped to the clip rectangle),
