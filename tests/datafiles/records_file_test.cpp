@@ -223,7 +223,8 @@ TEST(SaveRecordsTest, WhatIsSavedOverAMangledFileLoadsBack) {
     set_config_file("");
     int32_t value = -123456;
     for (auto& course : t.values) {
-        for (int32_t& v : course) v = (value *= 7);
+        // Wrapping on purpose, without a signed overflow: values all over the 32-bit range.
+        for (int32_t& v : course) v = value = static_cast<int32_t>(static_cast<uint32_t>(value) * 7u);
     }
     saveRecords(t);
     RecordsTable back = emptyTable();
