@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/paths.h"
+#include "datafiles/config_text.h"
 #include "core/safe_math.h"
 
 namespace {
@@ -79,7 +80,8 @@ int CAsset<T>::load() {
         set_config_file("release");
         return 0;
     }
-    set_config_file(nativePath(definitionPath).c_str());
+    // Definition files are only read; the library gets plain ASCII whatever the file holds.
+    selectConfigForReading(nativePath(definitionPath));
 
     type = typeFromName(get_config_string(GUIDELINES, "type", "unknown"));
     const std::string assetDir = get_config_string(GUIDELINES, "assetdir", "");

@@ -5,6 +5,7 @@
 
 #include "assets/asset_registry.h"
 #include "audio/sound_backend.h"
+#include "datafiles/config_text.h"
 
 namespace {
 CAudio audioInstance;
@@ -33,6 +34,7 @@ int32_t lowByte(int value) { return static_cast<int32_t>(static_cast<unsigned>(v
 CAudio& audio() { return audioInstance; }
 
 void initAudio(CAudio& a) {
+    cleanConfigFile("settings.ini");
     set_config_file("settings.ini");
     a.soundVolume = lowByte(get_config_int("audio", "maxvolumesounds", a.soundVolume));
     a.musicVolume = lowByte(get_config_int("audio", "maxvolumemusic", a.musicVolume));
@@ -59,6 +61,7 @@ void initAudio(CAudio& a) {
 }
 
 void shutdownAudio(CAudio& a) {
+    cleanConfigFile("settings.ini");
     set_config_file("settings.ini");
     set_config_int("audio", "maxvolumemaster", a.masterVolume);
     set_config_int("audio", "maxvolumesounds", a.soundVolume);

@@ -3,6 +3,7 @@
 #include <jpgalleg.h>
 
 #include "core/system_driver.h"
+#include "datafiles/config_text.h"
 
 namespace {
 CDisplay displayInstance;
@@ -17,6 +18,8 @@ int readFullscreenSetting() {
 }
 
 int CDisplay::setup(const char* title) {
+    // The library's reader is only safe on plain ASCII; the game rewrites this file anyway.
+    cleanConfigFile("settings.ini");
     set_config_file("settings.ini");
     cursorVisible = 0;
     const int fullscreen = readFullscreenSetting();

@@ -5,6 +5,7 @@
 
 #include "core/paths.h"
 #include "core/system_driver.h"
+#include "datafiles/config_text.h"
 #include "input/input.h"
 
 namespace {
@@ -25,6 +26,8 @@ void initInput(CInput& in) {
     std::memset(in.keys, 0, sizeof in.keys);
     std::memset(in.mouseButtons, 0, sizeof in.mouseButtons);
 
+    // The library's reader is only safe on plain ASCII; the game rewrites this file anyway.
+    cleanConfigFile(nativePath(CONTROL_FILE));
     set_config_file(nativePath(CONTROL_FILE).c_str());
     const int useKeyboard = get_config_int("controlTypes", "useKeyboard", 0);
     set_config_int("controlTypes", "useKeyboard", useKeyboard);
