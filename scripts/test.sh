@@ -16,5 +16,6 @@ bash "$root/scripts/build.sh"
 bash "$root/scripts/test-sanitized.sh"
 soak="${GD_SOAK_SECONDS:-60}"
 if [ "$soak" -gt 0 ]; then
-    bash "$root/scripts/soak.sh" --seconds "$soak"
+    # Random input only: the random-bytes data sweep belongs to the long soak, run by hand.
+    bash "$root/scripts/soak.sh" --seconds "$soak" --spoil-every 0
 fi
