@@ -261,6 +261,10 @@ ALFONT_FONT* CAssetFont::get(std::string_view tag) const {
         std::fwrite(tag.data(), 1, tag.size() < MAX_LOGGED_TAG ? tag.size() : MAX_LOGGED_TAG, log);
         std::fclose(log);
     }
+    // The registries free nothing when the program ends, so release what is loaded now.
+    bitmapRegistry().unload();
+    soundRegistry().unload();
+    fontRegistry().unload();
     std::exit(0);
 }
 

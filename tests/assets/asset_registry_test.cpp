@@ -497,6 +497,18 @@ TEST_F(FontRegistryTest, MissingFontWritesItsTagToTheLogAndExitsWithZero) {
     EXPECT_EQ(dir.readFile("log.dat"), "NEVER_TTF");
 }
 
+// Under the leak checker this fails if the missing-font exit leaves loaded images behind.
+TEST_F(RegistryTest, MissingFontExitReleasesWhatTheOtherRegistriesLoaded) {
+    ASSERT_TRUE(saveImage("img/guy.bmp", 4, 8, 16, [](BITMAP* bmp) { clear_to_color(bmp, makecol(0, 0, 255)); }));
+    define("bitmap-t", "[guidelines]\ntype=image\nassetdir=img\ndefaultext=bmp\nasset1=guy\n[guy]\ntag=GUY_IMG\n");
+    bitmapRegistry().setDefinition("bitmap-t");
+    bitmapRegistry().load();
+    ASSERT_NE(bitmapRegistry().get("GUY_IMG"), nullptr);
+    EXPECT_EXIT(fontRegistry().get("NOWHERE_TTF"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(dir.readFile("log.dat"), "NOWHERE_TTF");
+    bitmapRegistry().unload();
+}
+
 // ---- drawing by tag ----
 
 TEST_F(RegistryTest, DrawingByTagDrawsKnownImagesAndSkipsMissingOnes) {
