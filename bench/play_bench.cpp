@@ -41,17 +41,7 @@
 #include "ridekit/ride_session.h"
 #include "states/play_state.h"
 
-void bench::loadPlayAssets() {
-    CAssetBitmap& bitmaps = bitmapRegistry();
-    bitmaps.init();
-    bitmaps.load();
-    bitmaps.setDefinition("bitmap-level");
-    bitmaps.load();
-    soundRegistry().init();
-    soundRegistry().load();
-    fontRegistry().init();
-    fontRegistry().load();
-}
+void bench::loadPlayAssets() { playState().loadPlayAssets(); }
 
 namespace {
 

@@ -14,6 +14,18 @@ CStatePlay playInstance;
 
 CStatePlay& playState() { return playInstance; }
 
+void CStatePlay::loadPlayAssets() {
+    CAssetBitmap& bitmaps = bitmapRegistry();
+    bitmaps.init();
+    bitmaps.load();
+    bitmaps.setDefinition("bitmap-level");
+    bitmaps.load();
+    soundRegistry().init();
+    soundRegistry().load();
+    fontRegistry().init();
+    fontRegistry().load();
+}
+
 void CStatePlay::init() {
     CAudio& sound = audio();
     // The title's anvil is queued just before this state is entered; the frame flush below would
@@ -32,15 +44,7 @@ void CStatePlay::init() {
 
     loadRecords(records());
 
-    CAssetBitmap& bitmaps = bitmapRegistry();
-    bitmaps.init();
-    bitmaps.load();
-    bitmaps.setDefinition("bitmap-level");
-    bitmaps.load();
-    soundRegistry().init();
-    soundRegistry().load();
-    fontRegistry().init();
-    fontRegistry().load();
+    loadPlayAssets();
     if (anvilPending) queueSound(sound, "ANVIL_SFX");
 
     runSelectionScreen();

@@ -25,6 +25,9 @@ public:
     void update(CEngine* engine) override;
     void draw(CEngine* engine) override;
 
+    // The images, effects and fonts of the selection and the ride (play_state.cpp).
+    void loadPlayAssets();
+
     // Course selection (play_selection.cpp).
     void runSelectionScreen();
     void showHelpPage();
