@@ -50,10 +50,6 @@ inline long statusKb(const char* field) {
     return kb;
 }
 
-// What the play state loads on its way in: every image group of the first set and the level
-// screen, the sound effects and the fonts. The course build then reloads the course's images.
-void loadPlayAssets();
-
 // Hands every call to another driver (the real one); benchmarks override what they watch.
 class PassThroughDriver : public SystemDriver {
 public:

@@ -41,8 +41,6 @@
 #include "ridekit/ride_session.h"
 #include "states/play_state.h"
 
-void bench::loadPlayAssets() { playState().loadPlayAssets(); }
-
 namespace {
 
 constexpr long RIDE_TICK_LIMIT = 12000;
@@ -85,7 +83,7 @@ int benchFrame(const std::string& data, int rounds) {
     if (!openWindow()) return 1;
     RideWorkspace workspace(data);
     if (!workspace.ok()) return 2;
-    bench::loadPlayAssets();
+    playState().loadPlayAssets();
     int length = 0;
     const std::unique_ptr<RideSession> ride = rideToHalfway(length);
     printRideState(length, *ride);
@@ -123,7 +121,7 @@ int benchCompose(const std::string& data, int count, const std::string& savePath
     jpgalleg_init();
     RideWorkspace workspace(data);
     if (!workspace.ok()) return 2;
-    bench::loadPlayAssets();
+    playState().loadPlayAssets();
     int length = 0;
     const std::unique_ptr<RideSession> ride = rideToHalfway(length);
     printRideState(length, *ride);
@@ -211,7 +209,7 @@ struct BotRide : CState {
         policy = BotPolicy();
     }
     void init() override {
-        bench::loadPlayAssets();
+        playState().loadPlayAssets();
         display().setCursorVisible(0);
         setMouseCapture(input(), 1);
         build();
@@ -340,7 +338,7 @@ int benchCourse(const std::string& data, int count) {
     {
         RideWorkspace workspace(data);
         if (!workspace.ok()) return 2;
-        bench::loadPlayAssets();
+        playState().loadPlayAssets();
         RideSession ride(RideOptions{});
         ride.buildCourse();
         whole = timeBuilds(count, &tuning);
