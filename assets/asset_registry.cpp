@@ -257,7 +257,7 @@ void CAssetFont::afterLoad(const char*, const char* tag) { ttf_set_font_size(get
 ALFONT_FONT* CAssetFont::get(std::string_view tag) const {
     if (ALFONT_FONT* font = CAsset<ALFONT_FONT>::get(tag)) return font;
     // The game cannot draw its screens without its fonts: name the missing one and stop.
-    if (FILE* log = std::fopen("log.dat", "wb")) {
+    if (FILE* log = std::fopen(nativePath("log.dat").c_str(), "wb")) {
         std::fwrite(tag.data(), 1, tag.size() < MAX_LOGGED_TAG ? tag.size() : MAX_LOGGED_TAG, log);
         std::fclose(log);
     }

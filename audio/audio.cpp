@@ -5,6 +5,7 @@
 
 #include "assets/asset_registry.h"
 #include "audio/sound_backend.h"
+#include "core/paths.h"
 #include "datafiles/config_text.h"
 
 namespace {
@@ -34,8 +35,8 @@ int32_t lowByte(int value) { return static_cast<int32_t>(static_cast<unsigned>(v
 CAudio& audio() { return audioInstance; }
 
 void initAudio(CAudio& a) {
-    cleanConfigFile("settings.ini");
-    set_config_file("settings.ini");
+    cleanConfigFile(nativePath("settings.ini"));
+    set_config_file(nativePath("settings.ini").c_str());
     a.soundVolume = lowByte(get_config_int("audio", "maxvolumesounds", a.soundVolume));
     a.musicVolume = lowByte(get_config_int("audio", "maxvolumemusic", a.musicVolume));
     a.masterVolume = lowByte(get_config_int("audio", "maxvolumemaster", a.masterVolume));
@@ -61,8 +62,8 @@ void initAudio(CAudio& a) {
 }
 
 void shutdownAudio(CAudio& a) {
-    cleanConfigFile("settings.ini");
-    set_config_file("settings.ini");
+    cleanConfigFile(nativePath("settings.ini"));
+    set_config_file(nativePath("settings.ini").c_str());
     set_config_int("audio", "maxvolumemaster", a.masterVolume);
     set_config_int("audio", "maxvolumesounds", a.soundVolume);
     set_config_int("audio", "maxvolumemusic", a.musicVolume);

@@ -2,6 +2,7 @@
 
 #include <jpgalleg.h>
 
+#include "core/paths.h"
 #include "core/system_driver.h"
 #include "datafiles/config_text.h"
 
@@ -19,8 +20,8 @@ int readFullscreenSetting() {
 
 int CDisplay::setup(const char* title) {
     // The library's reader is only safe on plain ASCII; the game rewrites this file anyway.
-    cleanConfigFile("settings.ini");
-    set_config_file("settings.ini");
+    cleanConfigFile(nativePath("settings.ini"));
+    set_config_file(nativePath("settings.ini").c_str());
     cursorVisible = 0;
     const int fullscreen = readFullscreenSetting();
     set_color_depth(16);

@@ -1,5 +1,6 @@
-// Data paths are written with backslashes, as the data files and the game's tables give them;
-// every path goes through here before it reaches the file system.
+// Every path the game opens goes through here before it reaches the file system: data paths,
+// written with backslashes as the data files and the game's tables give them, and the player's
+// own files ("settings.ini", "data\\control-1.hmd", "score.brd", "log.dat").
 #pragma once
 
 #include <string>

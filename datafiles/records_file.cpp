@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/paths.h"
 #include "core/safe_math.h"
 #include "datafiles/config_text.h"
 #include "datafiles/records.h"
@@ -36,8 +37,8 @@ int32_t recordsChecksum(const RecordsTable& t) {
 }
 
 void loadRecords(RecordsTable& t) {
-    cleanConfigFile(RECORDS_FILE);
-    set_config_file(RECORDS_FILE);
+    cleanConfigFile(nativePath(RECORDS_FILE));
+    set_config_file(nativePath(RECORDS_FILE).c_str());
     const int32_t stored = get_config_int(SCORES_SECTION, "dontcheat", 0);
     for (int c = 0; c < RECORD_COURSES; ++c) {
         for (int k = 0; k < RECORD_VALUES; ++k) {
@@ -83,8 +84,8 @@ bool selectedFileHolds(const RecordsTable& t) {
 }  // namespace
 
 void saveRecords(const RecordsTable& t) {
-    cleanConfigFile(RECORDS_FILE);
-    set_config_file(RECORDS_FILE);
+    cleanConfigFile(nativePath(RECORDS_FILE));
+    set_config_file(nativePath(RECORDS_FILE).c_str());
     writeTable(t);
     set_config_file("");
 
@@ -93,15 +94,15 @@ void saveRecords(const RecordsTable& t) {
     // a line that only reads as a section header once written back), and the next load would drop
     // every record. What is on disk is read back, and a file that does not hold the table is
     // written afresh, keeping the notes of the last failed check.
-    set_config_file(RECORDS_FILE);
+    set_config_file(nativePath(RECORDS_FILE).c_str());
     if (!selectedFileHolds(t)) {
         const bool hasWas1 = get_config_string(SCORES_SECTION, "dontcheatWas1", nullptr) != nullptr;
         const bool hasWas2 = get_config_string(SCORES_SECTION, "dontcheatWas2", nullptr) != nullptr;
         const int32_t was1 = get_config_int(SCORES_SECTION, "dontcheatWas1", 0);
         const int32_t was2 = get_config_int(SCORES_SECTION, "dontcheatWas2", 0);
         set_config_file("");
-        std::remove(RECORDS_FILE);
-        set_config_file(RECORDS_FILE);
+        std::remove(nativePath(RECORDS_FILE).c_str());
+        set_config_file(nativePath(RECORDS_FILE).c_str());
         writeTable(t);
         if (hasWas1) set_config_int(SCORES_SECTION, "dontcheatWas1", was1);
         if (hasWas2) set_config_int(SCORES_SECTION, "dontcheatWas2", was2);
