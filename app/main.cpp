@@ -1,7 +1,7 @@
 // Juno and Tali's Grand Descent: the program's entry point.
 #include <allegro.h>
 
-#include "core/engine.h"
+#include "core/launch.h"
 
-int main() { return runGame(); }
+int main(int argc, char* argv[]) { return launchGame(argc, argv); }
 END_OF_MAIN()

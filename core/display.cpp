@@ -2,6 +2,7 @@
 
 #include <jpgalleg.h>
 
+#include "core/close_button.h"
 #include "core/paths.h"
 #include "core/system_driver.h"
 #include "datafiles/config_text.h"
@@ -18,12 +19,19 @@ int readFullscreenSetting() {
     return fullscreen;
 }
 
-int CDisplay::setup(const char* title) {
+int readFrameCapSetting() {
+    const int cap = get_config_int("game", "maxfps", 0);
+    return cap > 0 ? cap : 0;
+}
+
+int CDisplay::setup(const char* title, int fullscreenOverride) {
     // The library's reader is only safe on plain ASCII; the game rewrites this file anyway.
     cleanConfigFile(nativePath("settings.ini"));
     set_config_file(nativePath("settings.ini").c_str());
     cursorVisible = 0;
-    const int fullscreen = readFullscreenSetting();
+    const int fullscreenSetting = readFullscreenSetting();
+    const int fullscreen = fullscreenOverride >= 0 ? fullscreenOverride : fullscreenSetting;
+    maxFpsSetting = readFrameCapSetting();
     set_color_depth(16);
 
     const int first = fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
@@ -35,10 +43,12 @@ int CDisplay::setup(const char* title) {
     }
     backBuffer = nullptr;
     cursorSprite = nullptr;
-    if (!fullscreen) {
+    // Asked-for full screen may have fallen back to a window: the window still gets its title.
+    if (is_windowed_mode()) {
         set_window_title(title);
         set_display_switch_mode(SWITCH_BACKGROUND);
     }
+    installCloseButton();
     jpgalleg_init();
     set_config_file("release");
     return 0;

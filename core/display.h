@@ -15,7 +15,11 @@ public:
     int32_t cursorVisible = 0;
     int32_t cursorAngle = 0;         // 0..255, turns by -4 with every presented frame
 
-    int setup(const char* title);    // 0, or 1 when no graphics mode could be set
+    int32_t maxFpsSetting = 0;       // "maxfps" of settings.ini as read by setup; 0 = no frame cap
+
+    // 0, or 1 when no graphics mode could be set. fullscreenOverride 0 or 1 picks the mode for
+    // this run only (settings.ini keeps its own value); -1 leaves it to the settings.
+    int setup(const char* title, int fullscreenOverride = -1);
     int createBuffers();
     int releaseBuffers();
     void present();
@@ -27,3 +31,6 @@ CDisplay& display();
 
 // Reads "fullscreen" from the current configuration file, normalises it to 0 or 1 and writes it back.
 int readFullscreenSetting();
+// Reads "maxfps" from the current configuration file (not written back: a missing key means no
+// cap, as before the setting existed); negative values mean no cap.
+int readFrameCapSetting();

@@ -2,14 +2,18 @@
 
 #include <allegro.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
 #include "assets/asset_registry.h"
 #include "assets/ttf.h"
 #include "audio/audio.h"
+#include "core/close_button.h"
 #include "core/display.h"
+#include "core/frame_pacer.h"
 #include "core/state.h"
+#include "core/system_driver.h"
 #include "core/timer.h"
 #include "input/input.h"
 #include "states/intro_state.h"
@@ -22,7 +26,7 @@ const char* const GAME_TITLE = "Juno and Tali's Grand Descent";
 CEngine* engineInstance() { return publishedEngine; }
 void setEngineInstance(CEngine* engine) { publishedEngine = engine; }
 
-int CEngine::initialise(const char* title) {
+int CEngine::initialise(const char* title, int fullscreenOverride) {
     // Without a system driver (no X display) or a timer nothing below can work: report it the way
     // a missing graphics mode is reported instead of crashing inside the library.
     if (allegro_init() != 0) {
@@ -34,7 +38,7 @@ int CEngine::initialise(const char* title) {
         return 1;
     }
     srand(static_cast<unsigned>(time(nullptr)));
-    if (display().setup(title) != 0) return 1;
+    if (display().setup(title, fullscreenOverride) != 0) return 1;
     initAudio(audio());
     initInput(input());
     running = true;
@@ -110,12 +114,21 @@ void CEngine::runOnePass() {
 }
 
 void CEngine::runMainLoop() {
-    while (isRunning()) runOnePass();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    FramePacer pacer(frameCap);
+    while (isRunning()) {
+        runOnePass();
+        if (closeRequested()) quit();
+        if (!isRunning() || frameCap == 0) continue;
+        const auto now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        if (unsigned int ms = pacer.restAfterFrame(now)) systemDriver().rest(ms);
+    }
 }
 
-int runGame() {
+int runGame(const LaunchOptions& options) {
     CEngine* engine = new CEngine();
-    if (engine->initialise(GAME_TITLE) != 0) {
+    if (engine->initialise(GAME_TITLE, options.fullscreenOverride) != 0) {
         delete engine;
         return EXIT_NO_GRAPHICS_MODE;
     }
@@ -125,6 +138,7 @@ int runGame() {
         return EXIT_RESOURCES_FAILED;
     }
     setEngineInstance(engine);
+    engine->setFrameCap(options.maxFps >= 0 ? options.maxFps : display().maxFpsSetting);
     gameTimer().install();
     engine->changeState(&introState());
     engine->runMainLoop();

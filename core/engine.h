@@ -4,11 +4,15 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/command_line.h"
+
 class CState;
 
 class CEngine {
 public:
-    int initialise(const char* title);   // 0, or 1 when the library, its timer or a graphics mode failed
+    // 0, or 1 when the library, its timer or a graphics mode failed. fullscreenOverride as for
+    // CDisplay::setup.
+    int initialise(const char* title, int fullscreenOverride = -1);
     int loadResources();                 // music preparation OR display buffers; 0 on success
     void releaseResources();
     void shutdown();
@@ -22,8 +26,12 @@ public:
     void update();
     void draw();
 
-    // Runs due ticks then one frame per pass while running; the main loop of the game.
+    // Runs due ticks then one frame per pass while running; the main loop of the game. With a
+    // frame cap it rests between passes; the window's close button ends it as quit does.
     void runMainLoop();
+    // Frames a second the main loop draws at most; 0 (the default) draws as fast as it can.
+    void setFrameCap(int framesPerSecond) { frameCap = framesPerSecond > 0 ? framesPerSecond : 0; }
+    int frameCapInUse() const { return frameCap; }
     // One pass of the main loop: every due tick, then one draw.
     void runOnePass();
 
@@ -35,14 +43,16 @@ public:
 private:
     std::vector<CState*> states;   // non-owning; last is the top
     bool running = false;
+    int frameCap = 0;
 };
 
 // The engine of this run, published once its resources are loaded.
 CEngine* engineInstance();
 void setEngineInstance(CEngine* engine);
 
-// The whole program: start-up, main loop, shutdown. Returns the process exit status.
-int runGame();
+// The whole program: start-up, main loop, shutdown. Returns the process exit status. The options
+// come from the command line (the folders are already chosen by then).
+int runGame(const LaunchOptions& options = LaunchOptions());
 
 // Exit status when no graphics mode can be set (also when the game library or its timer cannot
 // be started, which on X means there is no display).

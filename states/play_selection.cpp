@@ -4,6 +4,7 @@
 #include "assets/asset_registry.h"
 #include "assets/ttf.h"
 #include "audio/audio.h"
+#include "core/close_button.h"
 #include "core/display.h"
 #include "core/engine.h"
 #include "core/system_driver.h"
@@ -83,6 +84,8 @@ void CStatePlay::runSelectionScreen() {
     while (!done) {
         pollInput(in);
         serviceAudio(sound);
+        // The window's close button leaves the game from here as the quit button does.
+        if (closeRequested()) quitGame();
         const int x = system.mouseX();
         const int y = system.mouseY();
 
@@ -148,6 +151,7 @@ void CStatePlay::showHelpPage() {
     for (;;) {
         pollInput(in);
         serviceAudio(sound);
+        if (closeRequested()) quitGame();
         if (queryAction(in, F1_PRESSED) || queryAction(in, LEFT_PRESSED)) break;
         if (queryAction(in, ESC_PRESSED)) {
             closedByEsc = true;
@@ -163,7 +167,7 @@ void CStatePlay::showHelpPage() {
             system.rest(PASS_MILLISECONDS);
             pollInput(in);
             serviceAudio(sound);
-        } while (queryAction(in, ESC_HELD));
+        } while (queryAction(in, ESC_HELD) && !closeRequested());
     }
     screen.setCursorVisible(1);
     setMouseCapture(in, 0);

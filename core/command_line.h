@@ -1,0 +1,32 @@
+// The game's command line: what the player asked for when starting it.
+//
+// Adding an option takes one row in the option table of command_line.cpp (its name, whether it
+// takes a value, and its line of help) and one case in parseCommandLine that stores it here.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+struct LaunchOptions {
+    int fullscreenOverride = -1;   // -1: settings.ini decides; 0: a window, 1: full screen (this run only)
+    std::string dataDir;           // "" = search as usual
+    std::string userDir;           // "" = the player's usual folders
+    int maxFps = -1;               // -1: settings.ini decides; 0: no cap
+};
+
+// What to do after reading the command line.
+struct ParsedCommandLine {
+    LaunchOptions options;
+    bool exitNow = false;   // --help, --version or a mistake: end with exitStatus, start nothing
+    int exitStatus = 0;     // 0 after --help/--version, 2 after a mistake
+};
+
+// Reads argv with getopt_long. Help and the version go to `out`; a mistake prints one line naming
+// it and then the usage to `err`.
+ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, std::ostream& err);
+
+// The usage text printed by --help.
+std::string usageText(const std::string& program);
+
+// The game's version, "1.0.0".
+const char* gameVersion();
