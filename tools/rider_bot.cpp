@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
-#include "ridekit/bot_policy.h"
 #include "ridekit/ride_session.h"
+#include "ridekit/rider_policy.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ void printHelp() {
         "\n"
         "  --course N        course 1..4 (default 1)\n"
         "  --seed S          random seed set just before the course is built (default 1)\n"
+        "  --seeds A-B       ride every seed from A to B in turn, one summary line each\n"
+        "                    (not with --trace or --export)\n"
         "  --mode M          lives (\"DoziVar mode\", default) or practice\n"
         "  --rider R         juno (default) or tali\n"
         "  --ticks N         stop after N ticks (default 12000, five minutes of play)\n"
@@ -28,6 +31,10 @@ void printHelp() {
         "  --input FILE      replay recorded input: one line per tick, \"dx left right\"\n"
         "                    (horizontal mouse movement, left button 0/1, right button 0/1)\n"
         "  --idle            ride without touching anything\n"
+        "  --skill K         who rides: newcomer, casual, practised (human-like slips:\n"
+        "                    a reaction delay, an unsteady lean, jumps early, late or\n"
+        "                    missed, a careless tuck; see docs/courses.md) or expert\n"
+        "                    (default: the bot's exact policy). Its dice follow the seed.\n"
         "  --export FILE     write the built course as a stored-course file and go on\n"
         "  --trace           print the world record after every tick instead of a summary:\n"
         "                    tick clock skierX skierY skierSpeed bodyAngle boardAngle monsterX\n"
@@ -35,7 +42,7 @@ void printHelp() {
         "                    crashCount collisionCount caughtCount\n"
         "  --help            this text\n"
         "\n"
-        "Without --trace one summary line is printed:\n"
+        "Without --trace one summary line is printed (with --seeds, led by seed=S):\n"
         "  completed=yes|no time=SECONDS lives=N crashes=N collisions=N caught=N ticks=N\n"
         "  first_caught=SECONDS (or never) headstart=SECONDS");
 }
@@ -60,13 +67,38 @@ bool parseInt(const char* text, long low, long high, long& out) {
     return true;
 }
 
+// "A-B" with A <= B, both seeds.
+bool parseSeedRange(const std::string& text, unsigned& first, unsigned& last) {
+    const size_t dash = text.find('-');
+    if (dash == std::string::npos) return false;
+    long a = 0, b = 0;
+    if (!parseInt(text.substr(0, dash).c_str(), 0, UINT_MAX, a) || !parseInt(text.substr(dash + 1).c_str(), 0, UINT_MAX, b) ||
+        a > b) {
+        return false;
+    }
+    first = static_cast<unsigned>(a);
+    last = static_cast<unsigned>(b);
+    return true;
+}
+
+void printSummary(const RideSummary& s, bool withSeed, unsigned seed) {
+    char firstCaught[32] = "never";
+    if (s.firstCaughtTime >= 0) std::snprintf(firstCaught, sizeof firstCaught, "%.2f", s.firstCaughtTime / 100.0);
+    if (withSeed) std::printf("seed=%u ", seed);
+    std::printf("completed=%s time=%.2f lives=%d crashes=%d collisions=%d caught=%d ticks=%d "
+                "first_caught=%s headstart=%.2f\n",
+                s.completed ? "yes" : "no", s.time / 100.0, s.livesLeft, s.crashes, s.collisions, s.caught, s.ticks,
+                firstCaught, s.headStart / 100.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     RideOptions options;
     long tickLimit = 12000;
-    bool trace = false, idle = false;
-    std::string dataDir = defaultDataDir(), inputFile, exportFile;
+    bool trace = false, idle = false, manySeeds = false;
+    unsigned firstSeed = 1, lastSeed = 1;
+    std::string dataDir = defaultDataDir(), inputFile, exportFile, skill = "expert";
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -86,7 +118,14 @@ int main(int argc, char** argv) {
             options.course = static_cast<int>(number);
         } else if (arg == "--seed") {
             if (!parseInt(value("--seed"), 0, UINT_MAX, number)) { std::fprintf(stderr, "rider_bot: bad --seed\n"); return 2; }
-            options.seed = static_cast<unsigned int>(number);
+            firstSeed = lastSeed = static_cast<unsigned int>(number);
+            manySeeds = false;
+        } else if (arg == "--seeds") {
+            if (!parseSeedRange(value("--seeds"), firstSeed, lastSeed)) {
+                std::fprintf(stderr, "rider_bot: --seeds takes A-B with A <= B\n");
+                return 2;
+            }
+            manySeeds = true;
         } else if (arg == "--mode") {
             const std::string mode = value("--mode");
             if (mode != "lives" && mode != "practice") { std::fprintf(stderr, "rider_bot: --mode is lives or practice\n"); return 2; }
@@ -107,10 +146,20 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (arg == "--idle") {
             idle = true;
+        } else if (arg == "--skill") {
+            skill = value("--skill");
+            if (!makeRiderPolicy(skill, 0)) {
+                std::fprintf(stderr, "rider_bot: --skill is newcomer, casual, practised or expert\n");
+                return 2;
+            }
         } else {
             std::fprintf(stderr, "rider_bot: unknown option %s (see --help)\n", arg.c_str());
             return 2;
         }
+    }
+    if (manySeeds && (trace || !exportFile.empty())) {
+        std::fprintf(stderr, "rider_bot: --seeds rides many courses: it takes neither --trace nor --export\n");
+        return 2;
     }
 
     FILE* recorded = nullptr;
@@ -125,39 +174,36 @@ int main(int argc, char** argv) {
     RideWorkspace workspace(dataDir);
     if (!workspace.ok()) { std::fprintf(stderr, "rider_bot: no data folder at %s\n", dataDir.c_str()); return 2; }
 
-    RideSession ride(options);
-    ride.buildCourse();
-    if (!exportFile.empty() && !ride.exportCourse(exportFile)) {
-        std::fprintf(stderr, "rider_bot: cannot write %s\n", exportFile.c_str());
-        return 1;
-    }
-
-    BotPolicy policy;
-    while (ride.ticksRun() < tickLimit && !ride.finished()) {
-        TickInput in;
-        if (recorded) {
-            int dx = 0, left = 0, right = 0;
-            if (std::fscanf(recorded, "%d %d %d", &dx, &left, &right) == 3) {
-                in.mouseDX = dx;
-                in.left = left != 0;
-                in.right = right != 0;
-            }
-        } else if (!idle) {
-            in = policy.decide(ride.play());
+    for (unsigned seed = firstSeed;; ++seed) {
+        options.seed = seed;
+        RideSession ride(options);
+        ride.buildCourse();
+        if (!exportFile.empty() && !ride.exportCourse(exportFile)) {
+            std::fprintf(stderr, "rider_bot: cannot write %s\n", exportFile.c_str());
+            return 1;
         }
-        ride.tick(in);
-        if (trace) ride.printTrace(stdout);
+
+        // Recorded input is replayed from its start on every course.
+        if (recorded) std::rewind(recorded);
+        const std::unique_ptr<RiderPolicy> policy = makeRiderPolicy(skill, seed);
+        while (ride.ticksRun() < tickLimit && !ride.finished()) {
+            TickInput in;
+            if (recorded) {
+                int dx = 0, left = 0, right = 0;
+                if (std::fscanf(recorded, "%d %d %d", &dx, &left, &right) == 3) {
+                    in.mouseDX = dx;
+                    in.left = left != 0;
+                    in.right = right != 0;
+                }
+            } else if (!idle) {
+                in = policy->decide(ride.play());
+            }
+            ride.tick(in);
+            if (trace) ride.printTrace(stdout);
+        }
+        if (!trace) printSummary(ride.summary(), manySeeds, seed);
+        if (seed == lastSeed) break;
     }
     if (recorded) std::fclose(recorded);
-
-    if (!trace) {
-        const RideSummary s = ride.summary();
-        char firstCaught[32] = "never";
-        if (s.firstCaughtTime >= 0) std::snprintf(firstCaught, sizeof firstCaught, "%.2f", s.firstCaughtTime / 100.0);
-        std::printf("completed=%s time=%.2f lives=%d crashes=%d collisions=%d caught=%d ticks=%d "
-                    "first_caught=%s headstart=%.2f\n",
-                    s.completed ? "yes" : "no", s.time / 100.0, s.livesLeft, s.crashes, s.collisions, s.caught,
-                    s.ticks, firstCaught, s.headStart / 100.0);
-    }
     return 0;
 }

@@ -3,30 +3,14 @@
 #include <cmath>
 
 #include "core/safe_math.h"
-#include "core/system_driver.h"
+#include "ridekit/rider_sight.h"
 #include "states/play_state.h"
-
-namespace {
-
-// Ground angle (binary degrees) of the section starting at point s, descending positive.
-float sectionAngle(const CStatePlay& play, int s) {
-    if (s < 0) s = 0;
-    if (s > COURSE_POINTS - 2) s = COURSE_POINTS - 2;
-    const float dy = static_cast<float>(play.course.courseHeight[s + 1]) - static_cast<float>(play.course.courseHeight[s]);
-    const float width = static_cast<float>(play.tuning.sectionWidth > 0 ? play.tuning.sectionWidth : 1);
-    return std::atan2(dy, width) * 128.0f / 3.14159265f;
-}
-
-}  // namespace
 
 TickInput BotPolicy::decide(const CStatePlay& play) {
     const PlayWorld& w = play.world;
     const TuningVars& t = play.tuning;
     TickInput in;
-    const int screenW = systemDriver().screenWidth();
-    const int shift = clampShift(t.cvar_mapSectionWshift);
-    const int lead = w.cameraXi + screenW / 4 + truncToInt(w.skierSpeed * (screenW / 2));
-    const int section = lead >> shift;
+    const int section = sectionAt(play, leadPointX(play));
 
     // Lean the body toward the slope a little ahead: a body that matches the board keeps speed
     // on the ground and lands cleanly.
@@ -42,7 +26,7 @@ TickInput BotPolicy::decide(const CStatePlay& play) {
     // jump to start (it takes effect on the second tick held), then let go so the next can come.
     // Trees are passed tucked: a crouched rider slips under the canopy.
     bool treeAhead = false;
-    const int look = 2 + truncToInt(w.skierSpeed * 4);
+    const int look = jumpLookAhead(w.skierSpeed);
     if (jumpHold > 0) {
         in.left = true;
         --jumpHold;

@@ -1,0 +1,25 @@
+#include "ridekit/rider_sight.h"
+
+#include <cmath>
+
+#include "core/safe_math.h"
+#include "core/system_driver.h"
+#include "states/play_state.h"
+
+int leadPointX(const CStatePlay& play) {
+    const PlayWorld& w = play.world;
+    const int screenW = systemDriver().screenWidth();
+    return w.cameraXi + screenW / 4 + truncToInt(w.skierSpeed * (screenW / 2));
+}
+
+int sectionAt(const CStatePlay& play, int x) { return x >> clampShift(play.tuning.cvar_mapSectionWshift); }
+
+float sectionAngle(const CStatePlay& play, int s) {
+    if (s < 0) s = 0;
+    if (s > COURSE_POINTS - 2) s = COURSE_POINTS - 2;
+    const float dy = static_cast<float>(play.course.courseHeight[s + 1]) - static_cast<float>(play.course.courseHeight[s]);
+    const float width = static_cast<float>(play.tuning.sectionWidth > 0 ? play.tuning.sectionWidth : 1);
+    return std::atan2(dy, width) * 128.0f / 3.14159265f;
+}
+
+int jumpLookAhead(float speed) { return 2 + truncToInt(speed * 4); }
