@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game needs to build, make its data, run and be tested.
-# Idempotent and non-interactive; works as root or through sudo.
+# Installs the Debian packages a task needs; idempotent and non-interactive; works as root or
+# through sudo.
+#   bash scripts/setup.sh           everything: build, data, run, tests and packaging (scripts/test.sh)
+#   bash scripts/setup.sh play      only what building the game and its data and running it need
+#   bash scripts/setup.sh package   play, plus the package builder and its validators
 set -euo pipefail
 
-PACKAGES=(
-  # build
+# build the game and make its data: compiler, libraries, vector art, freely licensed fonts
+PLAY=(
   build-essential cmake pkg-config
-  liballegro4-dev libjpgalleg4-dev libfreetype-dev libvorbis-dev libogg-dev libpng-dev
-  libgtest-dev googletest
-  # data pipeline: vector art, sound tools, freely licensed fonts
-  librsvg2-bin python3 libjpeg-dev imagemagick sox fonts-dejavu-core fonts-comfortaa fonts-quicksand fonts-lato fontconfig
-  # tests: headless X server, input driving, screenshots, sanitizers and fuzzers, reference decoder
-  xvfb xdotool x11-utils clang libclang-rt-14-dev valgrind vorbis-tools alsa-utils libasound2-plugins
+  liballegro4-dev libjpgalleg4-dev libfreetype-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
+  librsvg2-bin python3 fonts-comfortaa fonts-lato fontconfig
 )
+# the .deb and its checks
+PACKAGE=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
+# tests: unit tests, headless X server, input driving, screenshots, sanitizers and fuzzers,
+# reference decoder, sound tools and the fonts the tests draw with
+TEST=(
+  libgtest-dev googletest
+  xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev valgrind vorbis-tools alsa-utils
+  libasound2-plugins sox fonts-dejavu-core fonts-quicksand
+)
+
+case "${1:-all}" in
+  play) PACKAGES=("${PLAY[@]}") ;;
+  package) PACKAGES=("${PLAY[@]}" "${PACKAGE[@]}") ;;
+  all) PACKAGES=("${PLAY[@]}" "${PACKAGE[@]}" "${TEST[@]}") ;;
+  *) echo "usage: $0 [play|package|all]" >&2; exit 2 ;;
+esac
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 
