@@ -27,6 +27,7 @@ for target in "${targets[@]}"; do
     "$root/fuzz/$target.cpp" "$build/libgamecore.a" $libs -lpthread -o "$build/$target"
 done
 
+failed=()
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   artifacts="$build/artifacts/$target/"
@@ -34,10 +35,23 @@ for target in "${targets[@]}"; do
   logs="$build/logs/$target"
   mkdir -p "$logs"
   echo "== $target for ${seconds}s"
-  # One worker process; its log is fuzz-0.log. An input that runs for 20 s counts as a hang. Leak checking is off: the game library keeps its
-  # configuration state for the whole process.
+  # Inputs found by an earlier run are set aside (.earlier): only what this run writes counts.
+  find "$artifacts" -type f ! -name '*.earlier' -exec mv {} {}.earlier \;
+  # One worker process; its log is fuzz-0.log. An input that runs for 20 s counts as a hang. Leak
+  # checking is off: the game library keeps its configuration state for the whole process.
+  status=0
   (cd "$logs" && "$build/$target" "$corpus" "$root/fuzz/seeds/$target" -max_total_time="$seconds" \
-    -jobs=1 -workers=1 -timeout=20 -detect_leaks=0 -artifact_prefix="$artifacts" -print_final_stats=1 >/dev/null 2>&1) || true
+    -jobs=1 -workers=1 -timeout=20 -detect_leaks=0 -artifact_prefix="$artifacts" -print_final_stats=1 >/dev/null 2>&1) ||
+    status=$?
   tail -n 20 "$logs/fuzz-0.log" || true
-  ls "$artifacts"
+  # A crash, hang or memory blow-up leaves an input file behind (crash-, timeout-, oom-, leak-).
+  mapfile -t found < <(find "$artifacts" -type f ! -name '*.earlier')
+  if [ "${#found[@]}" -gt 0 ] || [ "$status" != 0 ]; then
+    echo "!! $target: status $status, inputs written: ${found[*]:-none}"
+    failed+=("$target")
+  fi
 done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "fuzzing found faults in: ${failed[*]}" >&2
+  exit 1
+fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Soak: runs the sanitized game under its own Xvfb for a while with random but valid input on
 # every screen (title, selection, help page, riding, pause, Esc back), restarts it whenever it
-# ends normally (quit button, Esc on the title), and reports crashes, sanitizer reports, hangs and
-# exit statuses. Self-stopping: it ends after the given time whatever happens.
+# ends normally (quit button, Esc on the title), and reports crashes, sanitizer reports, hangs (a
+# screen that stops changing under input) and exit statuses. Self-stopping: it ends after the given time whatever happens.
 #
 #   bash scripts/soak.sh [--minutes N | --seconds N] [--seed S] [--bin GAME] [--data DIR]
 #                        [--spoil-every K]
@@ -57,8 +57,26 @@ deadline=$(($(date +%s) + seconds))
 runs=0 normal=0 crashes=0 reports=0 hangs=0
 declare -A statuses=()
 
-# CPU time (ticks) the game has used; a live game always uses some, as it redraws continuously.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$E2E_GAME_PID/stat" 2>/dev/null || echo 0; }
+# A hang is a game that stops answering: every screen it shows while input arrives changes within
+# moments (the pointer turns on the selection, the ride moves, the paused word shakes, and the title
+# and help page give way to the next screen on a key or click), so a screen that stays the same for
+# HANG_SECONDS of random input belongs to a game that no longer draws. Processor use cannot tell: a
+# game spinning in an endless loop uses as much as one that plays.
+HANG_SECONDS=20
+PROBE_SECONDS=3
+# Looks at the screen every PROBE_SECONDS; sets last_change to when it last changed.
+probe_progress() {
+    local now hash
+    now=$(date +%s)
+    [ $((now - last_probe)) -ge "$PROBE_SECONDS" ] || [ "${1:-}" = now ] || return 0
+    hash="$(e2e_screen_hash)"
+    if [ "$hash" != "$last_hash" ]; then
+        last_hash="$hash"
+        last_change=$now
+    fi
+    last_probe=$now
+}
+answering() { [ $(($(date +%s) - last_change)) -lt "$HANG_SECONDS" ]; }
 rand_between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); }
 
 # One random input, weighted so that runs reach the selection, the help page and a ride.
@@ -136,8 +154,9 @@ start_run() {
         return 1
     fi
     xdotool mousemove 512 384
-    last_cpu="$(cpu_ticks)"
-    last_cpu_check=$(date +%s)
+    last_hash=""
+    last_probe=0
+    last_change=$(date +%s)
 }
 
 start_run
@@ -149,19 +168,14 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
         continue
     fi
     random_input
-    # A game that has used no CPU for 20 s has stopped drawing: a hang.
-    now=$(date +%s)
-    if [ $((now - last_cpu_check)) -ge 20 ]; then
-        cpu="$(cpu_ticks)"
-        if [ "$cpu" = "$last_cpu" ] && e2e_game_running; then
-            kill -ABRT "$E2E_GAME_PID" 2>/dev/null
-            e2e_wait_exit 10
-            finish_run "$E2E_STATUS" hang
-            start_run
-            continue
-        fi
-        last_cpu="$cpu"
-        last_cpu_check=$now
+    probe_progress
+    if ! answering && e2e_game_running; then
+        e2e_log "run $runs: the screen has not changed for $HANG_SECONDS s of input"
+        kill -ABRT "$E2E_GAME_PID" 2>/dev/null
+        e2e_wait_exit 10
+        finish_run "$E2E_STATUS" hang
+        start_run
+        continue
     fi
 done
 
@@ -179,7 +193,25 @@ if e2e_game_running; then
         e2e_settle 1500
     done
     e2e_game_running && e2e_key Escape 150
-    if e2e_wait_exit 20; then finish_run "$E2E_STATUS" exit; else finish_run "$E2E_STATUS" stopped; fi
+    # Up to HANG_SECONDS for the end, watching the screen all the while: a game that would not end
+    # is only excused (stopped, not hung) when it was still answering.
+    for i in $(seq 1 "$HANG_SECONDS"); do
+        e2e_game_running || break
+        probe_progress now
+        sleep 1
+    done
+    if ! e2e_game_running; then
+        e2e_wait_exit 5
+        finish_run "$E2E_STATUS" exit
+    elif answering; then
+        e2e_wait_exit 0
+        finish_run "$E2E_STATUS" stopped
+    else
+        e2e_log "run $runs: the screen has not changed for $HANG_SECONDS s"
+        kill -ABRT "$E2E_GAME_PID" 2>/dev/null
+        e2e_wait_exit 10
+        finish_run "$E2E_STATUS" hang
+    fi
 fi
 
 summary=""

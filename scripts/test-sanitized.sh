@@ -32,5 +32,5 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 source "$root/tests/sanitizer/options.sh"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" -L unit
-ctest --output-on-failure -R '^e2e_test_sanitized'
+ctest --output-on-failure --no-tests=error -j"$(nproc)" -L unit
+ctest --output-on-failure --no-tests=error -R '^e2e_test_sanitized'

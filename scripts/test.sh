@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (unit and end-to-end), then the same unit
-# tests and a short ride and soak under AddressSanitizer, UndefinedBehaviorSanitizer and leak checks.
+# tests and a short ride and soak under AddressSanitizer, UndefinedBehaviorSanitizer and leak checks,
+# and a short run of every fuzz target, so that they keep building and keep finding nothing.
 #   GD_SKIP_SANITIZED=1   only the normal build and its tests
 #   GD_SOAK_SECONDS=N     length of the sanitized soak (default 60; 0 skips it)
+#   GD_FUZZ_SECONDS=N     how long each fuzz target runs (default 20; 0 skips building and running them)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -10,7 +12,7 @@ bash "$root/scripts/build.sh"
 (
     cd "${GD_BUILD_DIR:-$root/build}"
     # The sanitized end-to-end tests run against the sanitized build below.
-    ctest --output-on-failure -j"$(nproc)" -E '^e2e_test_sanitized'
+    ctest --output-on-failure --no-tests=error -j"$(nproc)" -E '^e2e_test_sanitized'
 )
 [ "${GD_SKIP_SANITIZED:-0}" = 1 ] && exit 0
 bash "$root/scripts/test-sanitized.sh"
@@ -18,4 +20,8 @@ soak="${GD_SOAK_SECONDS:-60}"
 if [ "$soak" -gt 0 ]; then
     # Random input only: the random-bytes data sweep belongs to the long soak, run by hand.
     bash "$root/scripts/soak.sh" --seconds "$soak" --spoil-every 0
+fi
+fuzz="${GD_FUZZ_SECONDS:-20}"
+if [ "$fuzz" -gt 0 ]; then
+    bash "$root/fuzz/run.sh" "$fuzz"
 fi

@@ -113,7 +113,7 @@ protected:
         bump = create_sample(16, 0, 22050, 100);
         soundRegistry().assets["ANVIL_SFX"] = anvil;
         soundRegistry().assets["BUMP_SFX"] = bump;
-        if (soundRegistry().get("ANVIL_SFX") != anvil) GTEST_SKIP() << "the sound registry does not look tags up yet";
+        ASSERT_EQ(soundRegistry().get("ANVIL_SFX"), anvil) << "the registry must hand back what it holds";
     }
     void TearDown() override {
         soundRegistry().assets.erase("ANVIL_SFX");

@@ -274,13 +274,24 @@ TEST_F(BuiltData, FontsLoadAtTheirSizesAndSetText) {
     CAssetFont fonts;
     fonts.init();
     fonts.load();
-    for (const Case& c : cases) {
-        ALFONT_FONT* f = fonts.get(c.tag);
-        EXPECT_EQ(ttf_text_height(f), c.size) << c.tag;
-        // The longest lines the game prints must fit the screen in their own font.
-        const int width = ttf_text_length(f, "(Press 'P' for Pause to review this any time)");
-        EXPECT_GT(width, 0) << c.tag;
-        EXPECT_LT(ttf_text_length(f, "Press F1 for Help!"), 1024 - 32) << c.tag;
+    for (const Case& c : cases) EXPECT_EQ(ttf_text_height(fonts.get(c.tag)), c.size) << c.tag;
+    // The longest lines the game prints fit the screen in the font they are printed in: the
+    // overlay's centred lines in the small face, and the selection's hint, which sways up to 32
+    // pixels to the right of the centre, in the large one.
+    struct Line {
+        const char* tag;
+        const char* text;
+        int room;
+    } lines[] = {
+        {"ANKLE_LG_TTF", "(Press 'P' for Pause to review this any time)", 1024},
+        {"ANKLE_LG_TTF", "Records are only updated upon course completion.", 1024},
+        {"ANKLE_LG_TTF", "To set Records you must play in DoziVar mode!", 1024},
+        {"ANKLE_HG_TTF", "Press F1 for Help!", 1024 - 32},
+    };
+    for (const Line& l : lines) {
+        const int width = ttf_text_length(fonts.get(l.tag), l.text);
+        EXPECT_GT(width, 0) << l.text;
+        EXPECT_LE(width, l.room) << l.text;
     }
     // A letter really draws: some pixels of a black "W" land on white.
     BITMAP* b = create_bitmap(80, 60);

@@ -56,7 +56,15 @@ TEST(ConfigBytesTest, SettingsWithPoisonBytesKeepTheirFullscreenChoice) {
     // what set-up does first.
     CDisplay screenDisplay;
     EXPECT_EQ(screenDisplay.setup("test"), 1);   // no graphics driver here, but the settings were read
-    EXPECT_NE(dir.readFile("settings.ini").find("fullscreen = 0"), std::string::npos);
+    // The choice read is the player's 0, not the default 1 a reader stopped by the bytes would give;
+    // written back, the file holds it once and the bytes no more.
+    EXPECT_EQ(get_config_int("game", "fullscreen", -1), 0);
+    flush_config_file();
+    const std::string written = dir.readFile("settings.ini");
+    EXPECT_EQ(written.find('\xFF'), std::string::npos) << written;
+    EXPECT_NE(written.find("fullscreen = 0"), std::string::npos) << written;
+    EXPECT_EQ(written.find("fullscreen", written.find("fullscreen") + 1), std::string::npos) << written;
+    set_config_file("release");
 }
 
 }  // namespace

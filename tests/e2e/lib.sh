@@ -43,6 +43,19 @@
 #   e2e_settle [MS]               sleeps MS (default 150) ms so the game polls what was sent
 #   e2e_shot NAME                 screenshot of the whole screen to E2E_WORK/NAME.png; prints path
 #   e2e_pixel PNG X Y             prints "R G B" (0..255) of one pixel of a screenshot
+#   e2e_click_at X Y [BUTTON]     moves the pointer there, lets the game see it, clicks
+#   e2e_diff_box A B [MASK...]    prints "X1 Y1 X2 Y2", the box of the pixels that differ between
+#                                 two shots, or "none"; fails (status 2, nothing printed) when the
+#                                 images cannot be compared. A MASK "X,Y" leaves out the 41-pixel
+#                                 square around a pointer at X,Y; "X1,Y1,X2,Y2" leaves out that
+#                                 rectangle.
+#   e2e_box_outside BOX X1 Y1 X2 Y2  true when BOX (as printed above) reaches outside the rectangle
+#   e2e_await_shot BASE same|change NAME [MASK...]  screenshots NAME until it is the same as BASE
+#                                 or differs from it, for up to about four seconds; prints the last
+#                                 shot's path and fails when the wanted picture never came
+#   e2e_screen_hash               prints a checksum of the screen's pixels
+#   e2e_asset DATA GROUP TAG      prints the image file of TAG named by DATA/GROUP.hmd; ends the
+#                                 test when the data does not declare it or the file is missing
 #   e2e_wait_exit SECONDS         waits for the game to end; sets E2E_STATUS (124 on timeout,
 #                                 after which the game is killed) and returns 0 only if it ended
 #   e2e_game_running              true while the game process lives
@@ -298,4 +311,68 @@ e2e_wait_exit() {
     E2E_GAME_PID=""
     E2E_STATUS=124
     return 1
+}
+
+e2e_click_at() {
+    xdotool mousemove "$1" "$2"
+    e2e_settle 100
+    e2e_click "${3:-1}" 120
+}
+
+e2e_diff_box() {
+    local a="$1" b="$2" draw="" m x1 y1 x2 y2 out
+    shift 2
+    for m in "$@"; do
+        IFS=, read -r x1 y1 x2 y2 <<<"$m"
+        if [ -z "$x2" ]; then
+            draw+=" rectangle $((x1 - 20)),$((y1 - 20)) $((x1 + 20)),$((y1 + 20))"
+        else
+            draw+=" rectangle $x1,$y1 $x2,$y2"
+        fi
+    done
+    [ -s "$a" ] && [ -s "$b" ] || { e2e_log "cannot compare '$a' and '$b': missing shot"; return 2; }
+    # An image without differences draws a warning; only a failed run or a malformed box counts.
+    out="$(convert "$a" "$b" -compose difference -composite -separate -evaluate-sequence max \
+        -threshold 0 ${draw:+-fill black -draw "$draw"} -format '%@' info: 2>"$E2E_WORK/diff-box.err")" ||
+        { e2e_log "cannot compare $(basename "$a") and $(basename "$b"): $(cat "$E2E_WORK/diff-box.err")"; return 2; }
+    # "WxH+X+Y" of the differing pixels; an image without any gives a zero width or height.
+    [[ "$out" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] ||
+        { e2e_log "cannot compare $(basename "$a") and $(basename "$b"): '$out'"; return 2; }
+    local w="${BASH_REMATCH[1]}" h="${BASH_REMATCH[2]}" x="${BASH_REMATCH[3]}" y="${BASH_REMATCH[4]}"
+    if [ "$w" = 0 ] || [ "$h" = 0 ]; then echo none; else echo "$x $y $((x + w - 1)) $((y + h - 1))"; fi
+}
+
+e2e_box_outside() {
+    local bx1 by1 bx2 by2
+    [ "$1" != none ] || return 1
+    read -r bx1 by1 bx2 by2 <<<"$1"
+    [ "$bx1" -lt "$2" ] || [ "$by1" -lt "$3" ] || [ "$bx2" -gt "$4" ] || [ "$by2" -gt "$5" ]
+}
+
+e2e_await_shot() {
+    local base="$1" want="$2" name="$3" i shot box
+    shift 3
+    for i in $(seq 1 16); do
+        shot="$(e2e_shot "$name")"
+        box="$(e2e_diff_box "$base" "$shot" "$@")" || { echo "$shot"; return 2; }
+        if { [ "$want" = same ] && [ "$box" = none ]; } || { [ "$want" = change ] && [ "$box" != none ]; }; then
+            echo "$shot"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "$shot"
+    return 1
+}
+
+e2e_screen_hash() {
+    import -window root -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
+
+e2e_asset() {
+    local file
+    file="$(python3 "$(dirname "${BASH_SOURCE[0]}")/fixtures/imagecheck.py" asset "$1" "$2" "$3")"
+    [ -n "$file" ] || e2e_fail "the data does not declare $3 in $2.hmd"
+    [ -f "$file" ] || e2e_fail "$3 names $file, which does not exist"
+    echo "$file"
 }

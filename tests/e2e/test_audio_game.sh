@@ -2,8 +2,8 @@
 # The game's sound reaches the sound card: ALSA writes what it is given into a file, and the
 # capture is checked for content (never timing: the capture runs faster than real time).
 #  1. Effects silenced: the title music is heard, and it is the title song from its beginning.
-#  2. Music silenced: nothing is heard on the title; leaving it for the selection screen (whose
-#     buttons are clicked too) brings effects that are.
+#  2. Music silenced: nothing is heard on the title; leaving it for the selection screen brings the
+#     title's anvil, and once that has rung out a click on a mode button brings its own effect.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 bench="$(dirname "$E2E_BIN")/bench/ogg_decode"
@@ -61,13 +61,28 @@ before="$(bytes_of "$E2E_WORK/effect.wav")"
 quiet="$("$bench" stats "$E2E_WORK/effect.wav" 0 "$before")"
 [ "$(echo "$quiet" | field sounding)" -eq 0 ] || e2e_fail "sound on the title with the music silenced: $quiet"
 e2e_key space
-# The Practice button: the selection screen may take a moment to come up, so click until heard.
+# The title's anvil sounds as the selection opens; it rings out before the button is tried, so
+# that the button is not credited with it.
+anvil=""
+for i in $(seq 1 100); do
+    anvil="$("$bench" stats "$E2E_WORK/effect.wav" "$before")"
+    [ "$(echo "$anvil" | field sounding)" -gt 0 ] && break
+    sleep 0.1
+done
+[ "$(echo "$anvil" | field sounding)" -gt 0 ] || e2e_fail "no anvil as the selection opened: $anvil"
+heard_at="$(bytes_of "$E2E_WORK/effect.wav")"
+# The anvil lasts under 1.6 s even at the lowest pitch; two seconds of capture later it is over.
+await_capture "$E2E_WORK/effect.wav" $((heard_at + 2 * 176400)) || e2e_fail "the capture stopped after the anvil"
+mark="$(bytes_of "$E2E_WORK/effect.wav")"
+quiet="$("$bench" stats "$E2E_WORK/effect.wav" $((heard_at + 176400 * 18 / 10)) "$mark")"
+[ "$(echo "$quiet" | field sounding)" -eq 0 ] || e2e_fail "sound goes on after the anvil with nothing clicked: $quiet"
+# The Practice button, clicked until heard: the selection may still be coming up.
 heard=""
 for i in $(seq 1 20); do
     e2e_mouse_move 100 120
     e2e_click 1
     sleep 0.3
-    after="$("$bench" stats "$E2E_WORK/effect.wav" "$before")"
+    after="$("$bench" stats "$E2E_WORK/effect.wav" "$mark")"
     if [ "$(echo "$after" | field sounding)" -gt 0 ]; then heard="$after"; break; fi
 done
 [ -n "$heard" ] || e2e_fail "no effect heard after clicking the Practice button: $after"

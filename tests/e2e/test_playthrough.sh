@@ -21,12 +21,11 @@ e2e_start_game
 read -r wx wy <<<"$(xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')"
 e2e_expect_eq "$wx $wy" "0 0" "window position (screen and game coordinates must agree)"
 
-title="$(python3 "$check" asset "$E2E_DATA" bitmap-menu TITLE_IMG)"
-levsel="$(python3 "$check" asset "$E2E_DATA" bitmap-level LEV_SEL_IMG)"
-lit="$(python3 "$check" asset "$E2E_DATA" bitmap-level LEV_SEL_G_IMG)"
-have_art=0
-[ -f "$title" ] && [ -f "$levsel" ] && [ -f "$lit" ] && have_art=1
-[ "$have_art" = 1 ] || e2e_log "no title or selection pictures in the data: only the flow is checked"
+# The pictures the checks compare against; a data set without them fails here rather than letting
+# the picture checks pass unseen.
+title="$(e2e_asset "$E2E_DATA" bitmap-menu TITLE_IMG)" || exit 1
+levsel="$(e2e_asset "$E2E_DATA" bitmap-level LEV_SEL_IMG)" || exit 1
+lit="$(e2e_asset "$E2E_DATA" bitmap-level LEV_SEL_G_IMG)" || exit 1
 
 # Button rectangles that light up (x y w h), as the selection screen copies them.
 DOZIVAR="16 14 177 62"
@@ -40,14 +39,12 @@ COURSE2="307 234 203 481"
 expect_title() {
     local shot
     shot="$(e2e_shot "$1")"
-    [ "$have_art" = 1 ] || return 0
     python3 "$check" same "$shot" "$title" 0 0 1024 768 >/dev/null || e2e_fail "$1: the title picture is not on screen"
 }
 
 # expect_buttons SHOT "lit rectangles" "plain rectangles" (each list separated by commas)
 expect_buttons() {
     local shot="$1" box
-    [ "$have_art" = 1 ] || return 0
     IFS=, read -ra boxes <<<"$2"
     for box in "${boxes[@]}"; do
         # shellcheck disable=SC2086
@@ -58,13 +55,6 @@ expect_buttons() {
         # shellcheck disable=SC2086
         python3 "$check" plain "$shot" "$lit" "$levsel" $box >/dev/null || e2e_fail "$(basename "$shot"): [$box] lit but should not be"
     done
-}
-
-click_at() {
-    e2e_mouse_move "$1" "$2"
-    e2e_settle 100
-    e2e_click 1 120
-    e2e_settle 150
 }
 
 # --- Title ---------------------------------------------------------------------------------
@@ -80,22 +70,22 @@ e2e_mouse_move 60 700
 e2e_settle 300
 expect_buttons "$(e2e_shot selection)" "$DOZIVAR,$JUNO" "$PRACTICE,$TALI,$QUIT,$COURSE1"
 
-click_at 100 124
+e2e_click_at 100 124
 e2e_mouse_move 60 700
 e2e_settle 200
 expect_buttons "$(e2e_shot practice)" "$PRACTICE,$JUNO" "$DOZIVAR,$TALI"
 
-click_at 100 45
+e2e_click_at 100 45
 e2e_mouse_move 60 700
 e2e_settle 200
 expect_buttons "$(e2e_shot dozivar)" "$DOZIVAR,$JUNO" "$PRACTICE,$TALI"
 
-click_at 612 100
+e2e_click_at 612 100
 e2e_mouse_move 60 700
 e2e_settle 200
 expect_buttons "$(e2e_shot tali)" "$DOZIVAR,$TALI" "$PRACTICE,$JUNO"
 
-click_at 408 100
+e2e_click_at 408 100
 e2e_mouse_move 918 45
 e2e_settle 200
 expect_buttons "$(e2e_shot quit-hover)" "$QUIT,$DOZIVAR,$JUNO" "$TALI,$COURSE1"
@@ -112,7 +102,7 @@ e2e_click 1 120
 e2e_settle 1200
 e2e_game_running || e2e_fail "the game ended when the course started"
 ride1="$(e2e_shot ride-start)"
-if [ "$have_art" = 1 ] && python3 "$check" same "$ride1" "$levsel" 0 0 1024 768 >/dev/null 2>&1; then
+if python3 "$check" same "$ride1" "$levsel" 0 0 1024 768 >/dev/null 2>&1; then
     e2e_fail "the selection screen stayed after choosing a course"
 fi
 [ "$(python3 "$check" colours "$ride1" 0 0 1024 768)" -gt 8 ] || e2e_fail "the play screen is blank"
@@ -136,7 +126,7 @@ for i in 1 2 3 4; do
 done
 changed=0
 for i in 1 2 3; do
-    box="$(python3 "$check" diffbox "${paused[0]}" "${paused[$i]}")"
+    box="$(e2e_diff_box "${paused[0]}" "${paused[$i]}")" || e2e_fail "could not compare the paused shots"
     [ "$box" = none ] && continue
     changed=1
     read -r x0 y0 x1 y1 <<<"$box"
@@ -152,7 +142,7 @@ e2e_settle 400
 a="$(e2e_shot resumed-1)"
 e2e_settle 400
 b="$(e2e_shot resumed-2)"
-box="$(python3 "$check" diffbox "$a" "$b")"
+box="$(e2e_diff_box "$a" "$b")" || e2e_fail "could not compare the resumed shots"
 [ "$box" != none ] || e2e_fail "nothing moves after resuming"
 read -r x0 y0 x1 y1 <<<"$box"
 [ "$x0" -lt 312 ] || [ "$x1" -gt 712 ] || [ "$y0" -lt 330 ] || [ "$y1" -gt 420 ] ||

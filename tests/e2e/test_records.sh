@@ -58,21 +58,14 @@ for s in h m e; do printf '[%s]\nbt = -1\nmlae = -1\nftc = -1\nfb = -1\nfc = -1\
 e2e_expect_eq "$(brd_checksum)" 13535 "checksum formula of the test itself"
 rm -f "$brd"
 
-click_at() {
-    e2e_mouse_move "$1" "$2"
-    e2e_settle 100
-    e2e_click 1 120
-    e2e_settle 200
-}
-
 # From the title: Space, pick the mode, ride course 1 until score.brd changes, back on the selection.
 ride_course_1() {
     local mode_y="$1" before i
     # An old time stamp, so that any rewrite shows.
     touch -d '2000-01-01' "$brd" 2>/dev/null
     before="$(stat -c %Y "$brd" 2>/dev/null || echo none)"
-    click_at 100 "$mode_y"
-    click_at 200 470
+    e2e_click_at 100 "$mode_y"
+    e2e_click_at 200 470
     for i in $(seq 1 150); do
         [ "$(stat -c %Y "$brd" 2>/dev/null || echo none)" != "$before" ] && break
         e2e_game_running || e2e_fail "the game ended during the ride"
@@ -107,7 +100,7 @@ ride_course_1 124
 e2e_expect_eq "$(brd_values)" "$dozivar_values" "records after a Practice run"
 e2e_expect_eq "$(brd_get scores dontcheat)" "$dozivar_check" "dontcheat after a Practice run"
 
-click_at 918 45
+e2e_click_at 918 45
 e2e_wait_exit 10 || e2e_fail "the quit button did not end the game"
 e2e_expect_eq "$E2E_STATUS" 0 "exit status"
 
@@ -128,7 +121,7 @@ read -r bt mlae ftc fb fc rest <<<"$(brd_values)"
 [ "$bt" -gt 1 ] || e2e_fail "the tampered best time survived: $bt"
 e2e_expect_eq "$(brd_get scores dontcheat)" "$(brd_checksum)" "dontcheat after the run that follows a dropped table"
 
-click_at 918 45
+e2e_click_at 918 45
 e2e_wait_exit 10 || e2e_fail "the quit button did not end the game"
 e2e_expect_eq "$E2E_STATUS" 0 "exit status"
 e2e_pass

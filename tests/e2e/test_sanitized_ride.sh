@@ -7,7 +7,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 source "$(dirname "$0")/../sanitizer/options.sh"
-grep -q __asan_init "$E2E_BIN" || e2e_log "note: $E2E_BIN is not a sanitized build"
+# Run against the normal build it would prove nothing about memory or undefined behaviour.
+grep -q __asan_init "$E2E_BIN" || e2e_fail "$E2E_BIN is not a sanitized build"
 e2e_start_x
 e2e_prepare_workdir
 tuning=none

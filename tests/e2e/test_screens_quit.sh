@@ -7,8 +7,11 @@ e2e_start_x
 e2e_start_game
 [ ! -e "$E2E_WORK/score.brd" ] || e2e_fail "score.brd exists before the selection was shown"
 
+e2e_wait_picture 10 || e2e_fail "the title screen shows no picture"
+title="$(e2e_shot title)"
 e2e_key space
-e2e_settle 400
+e2e_await_shot "$title" change selection >/dev/null && e2e_wait_picture 10 ||
+    e2e_fail "Space on the title did not bring up the selection"
 e2e_game_running || e2e_fail "the game ended on the way to the selection"
 
 # Pressing and releasing beside the button does nothing.

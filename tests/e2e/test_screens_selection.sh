@@ -10,48 +10,29 @@ e2e_init "$@"
 # out before comparing. The pointer rests at PARK when a shot is meant to show no hover.
 PARK_X=60
 PARK_Y=500
-HINT_ROWS="0,716 1023,767"
+HINT_ROWS="0,716,1023,767"
 
-# Bounding box "x1 y1 x2 y2" of the pixels that differ between two shots, or "none"; the
-# pointer's square at each given "x,y" is left out, as are the hint rows.
+# The box of the pixels that differ between two shots (e2e_diff_box), leaving out the parked
+# pointer, the hint rows and the pointer's square at each further "x,y".
 diff_box() {
-    local a="$1" b="$2" draw="rectangle $HINT_ROWS" p
+    local a="$1" b="$2"
     shift 2
-    for p in "$PARK_X,$PARK_Y" "$@"; do
-        draw="$draw rectangle $((${p%,*} - 20)),$((${p#*,} - 20)) $((${p%,*} + 20)),$((${p#*,} + 20))"
-    done
-    convert "$a" "$b" -compose difference -composite -separate -evaluate-sequence max -threshold 0 \
-        -fill black -draw "$draw" -format '%@' info: 2>/dev/null |
-        awk -F'[x+]' '{ if ($1 == 0 || $2 == 0) print "none"; else print $3, $4, $3 + $1 - 1, $4 + $2 - 1 }'
+    e2e_diff_box "$a" "$b" "$PARK_X,$PARK_Y" "$HINT_ROWS" "$@"
 }
 
-# Screenshots NAME until it is the same as BASE ("same") or differs from it ("change"), for up to
-# about four seconds, so a busy machine only slows the test down; prints the last shot's path and
-# fails when the wanted picture never came. Further arguments are pointer spots as for diff_box.
+# e2e_await_shot with the same spots left out.
 await_shot() {
-    local base="$1" want="$2" name="$3" i shot box
+    local base="$1" want="$2" name="$3"
     shift 3
-    for i in $(seq 1 16); do
-        shot="$(e2e_shot "$name")"
-        box="$(diff_box "$base" "$shot" "$@")"
-        if { [ "$want" = same ] && [ "$box" = none ]; } || { [ "$want" = change ] && [ "$box" != none ]; }; then
-            echo "$shot"
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "$shot"
-    return 1
+    e2e_await_shot "$base" "$want" "$name" "$PARK_X,$PARK_Y" "$HINT_ROWS" "$@"
 }
 
 # Fails unless every difference lies inside the rectangle x1 y1 x2 y2 and there is one.
 expect_diff_inside() {
     local box="$1" x1="$2" y1="$3" x2="$4" y2="$5" what="$6"
     [ "$box" != none ] || e2e_fail "$what: nothing changed on the screen"
-    read -r bx1 by1 bx2 by2 <<<"$box"
-    if [ "$bx1" -lt "$x1" ] || [ "$by1" -lt "$y1" ] || [ "$bx2" -gt "$x2" ] || [ "$by2" -gt "$y2" ]; then
-        e2e_fail "$what: changes spread over $box, outside $x1 $y1 $x2 $y2"
-    fi
+    [[ "$box" =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]] || e2e_fail "$what: the shots could not be compared"
+    ! e2e_box_outside "$box" "$x1" "$y1" "$x2" "$y2" || e2e_fail "$what: changes spread over $box, outside $x1 $y1 $x2 $y2"
 }
 
 # Some pixel differs inside the rectangle x1 y1 x2 y2.
@@ -65,12 +46,6 @@ expect_change_within() {
 park() {
     e2e_mouse_move "$PARK_X" "$PARK_Y"
     e2e_settle 250
-}
-
-click_at() {
-    e2e_mouse_move "$1" "$2"
-    e2e_settle 100
-    e2e_click
 }
 
 e2e_start_x
@@ -102,31 +77,31 @@ for i in 0 1 2 3; do
 done
 
 # Mode buttons: Practice lights its button and darkens DoziVar mode; DoziVar mode undoes it.
-click_at 100 120
+e2e_click_at 100 120
 park
 practice="$(await_shot "$plain" change practice)"
 expect_diff_inside "$(diff_box "$plain" "$practice")" 16 14 192 154 "Practice"
 expect_change_within "$plain" "$practice" 16 14 192 75 "Practice darkens DoziVar mode"
 expect_change_within "$plain" "$practice" 16 92 192 154 "Practice lights up"
-click_at 100 45
+e2e_click_at 100 45
 park
 await_shot "$plain" same dozivar >/dev/null || e2e_fail "DoziVar mode did not restore its lit button"
 
 # Riders: Tali lights her portrait and darkens Juno's; Juno undoes it.
-click_at 610 100
+e2e_click_at 610 100
 park
 tali="$(await_shot "$plain" change tali)"
 expect_diff_inside "$(diff_box "$plain" "$tali")" 320 12 701 194 "Tali"
 expect_change_within "$plain" "$tali" 320 12 496 194 "Tali darkens Juno"
 expect_change_within "$plain" "$tali" 523 12 701 194 "Tali lights up"
-click_at 400 100
+e2e_click_at 400 100
 park
 await_shot "$plain" same juno >/dev/null || e2e_fail "Juno did not light up again"
 
 # Help: with the pointer over course 2, F1 shows the page; each closing key returns to the same
 # selection without starting the course. Tali is chosen first: had the selection been left and
 # entered again, the rider would be back to Juno and the shot would differ.
-click_at 610 100
+e2e_click_at 610 100
 e2e_mouse_move 400 450
 e2e_settle 250
 await_shot "$tali" change hover 400,450 >/dev/null || e2e_fail "course 2 did not light up"

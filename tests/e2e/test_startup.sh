@@ -14,11 +14,9 @@ e2e_write_settings $'[game]\nfullscreen = 0'
 e2e_start_game
 e2e_expect_eq "$(e2e_window_size)" "1024x768" "window size"
 
-# Frames are presented: the screen holds the title screen the game drew. Without title art the
-# title is plain black, so a picture can only be demanded when the art is there.
-if grep -qs 'TITLE_IMG' "$E2E_DATA/bitmap-menu.hmd"; then
-    e2e_wait_picture 10 || e2e_fail "the title screen shows no picture"
-fi
+# Frames are presented: the screen holds the title picture the game drew (the data must have it).
+e2e_asset "$E2E_DATA" bitmap-menu TITLE_IMG >/dev/null || exit 1
+e2e_wait_picture 10 || e2e_fail "the title screen shows no picture"
 shot="$(e2e_shot first)"
 e2e_expect_eq "$(identify -format '%wx%h' "$shot")" "1024x768" "screenshot size"
 e2e_game_running || e2e_fail "the game ended by itself"

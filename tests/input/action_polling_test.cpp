@@ -43,20 +43,23 @@ TEST(ControlHistoryTest, PressHoldReleaseSequences) {
     }
 }
 
-TEST(ControlHistoryTest, APressBetweenTwoPollsIsNeverSeen) {
+// A query answers only for the exact state asked for, on the keyboard and the mouse alike: at each
+// poll of a press, hold and release exactly one of the four wanted states is true.
+TEST(ControlHistoryTest, EachPollAnswersExactlyTheWantedState) {
+    const bool downAtPoll[] = {false, true, true, false, false};
+    const int stateAtPoll[] = {CONTROL_UP, CONTROL_JUST_PRESSED, CONTROL_HELD, CONTROL_JUST_RELEASED, CONTROL_UP};
     FakeSystemDriver fake;
     CInput in = enabledInput(true, true);
-    pollInput(in);
-    // Down and up again before the next poll: the library's state is up by then.
-    fake.keyState[KEY_ESC] = true;
-    fake.buttons = 1;
-    fake.keyState[KEY_ESC] = false;
-    fake.buttons = 0;
-    for (int poll = 0; poll < 3; ++poll) {
+    for (int poll = 0; poll < 5; ++poll) {
+        fake.keyState[KEY_ESC] = downAtPoll[poll];
+        fake.buttons = downAtPoll[poll] ? 1 : 0;
         pollInput(in);
-        for (int wanted = CONTROL_JUST_RELEASED; wanted <= CONTROL_HELD; ++wanted) {
-            EXPECT_EQ(queryAction(in, {DEVICE_KEYBOARD, SLOT_ESC, wanted}), 0);
-            EXPECT_EQ(queryAction(in, {DEVICE_MOUSE, MOUSE_LEFT, wanted}), 0);
+        for (int wanted = CONTROL_UP; wanted <= CONTROL_HELD; ++wanted) {
+            const int expected = wanted == stateAtPoll[poll] ? 1 : 0;
+            EXPECT_EQ(queryAction(in, {DEVICE_KEYBOARD, SLOT_ESC, wanted}), expected) << "poll " << poll << " wanted " << wanted;
+            EXPECT_EQ(queryAction(in, {DEVICE_MOUSE, MOUSE_LEFT, wanted}), expected) << "poll " << poll << " wanted " << wanted;
+            // The right button was never pressed.
+            EXPECT_EQ(queryAction(in, {DEVICE_MOUSE, MOUSE_RIGHT, wanted}), wanted == CONTROL_UP ? 1 : 0);
         }
     }
 }
