@@ -12,6 +12,7 @@
 #include "core/timer.h"
 #include "states/play_state.h"
 #include "support/fake_system_driver.h"
+#include "support/scripted_rand.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -64,50 +65,46 @@ protected:
     }
 };
 
-// Replays the draws of a generation with smoothness 0: objects and raw heights.
-struct Replay {
-    std::vector<int32_t> objects, heights;
-    std::vector<int> slots;
+// Generation draws, in this order: the first gap; then for every point, when the gap has run out,
+// the object and the next gap, and always the roughness. Each case scripts its draws and states
+// what they give; the draws past the script repeat the last value.
+struct DrawCase {
+    const char* what;
+    Generation g;
+    std::vector<int> draws;
+    std::vector<int32_t> heights;   // of the first points
+    std::vector<int32_t> objects;   // of the first points
+    long drawsMade;
 };
 
-Replay replay(const Generation& g) {
-    Replay r;
-    const long long spread = g.maxDist - g.minDist > 0 ? g.maxDist - g.minDist : 1;
-    long long gap = std::rand() % spread + g.firstMin;
-    for (int i = 0; i < COURSE_POINTS; ++i) {
-        --gap;
-        int32_t object = 0;
-        if (gap < 0) {
-            object = std::rand() % 5;
-            gap = std::rand() % spread + g.minDist;
-            r.slots.push_back(i);
-        }
-        const int k = std::rand() % 99 + 1;
-        r.objects.push_back(object);
-        r.heights.push_back(i * g.steepness + static_cast<int32_t>(g.jagged * 0.01 * k));
-    }
-    return r;
-}
-
 TEST_F(CourseTest, GenerationFollowsTheDrawsInTheirOrder) {
-    const Generation cases[] = {
-        {10, 0, 5, 3, 9, 40},
-        {-4, 0, 0, 0, 20, 1000},
-        {7, 0, 12, 8, 8, 50},    // no spread: every gap is the minimum
-        {7, 0, 2, 9, 4, 50},     // a maximum below the minimum: the same
+    const DrawCase cases[] = {
+        // Gap 2 % 6 + 5 = 7: points 0..6 draw their roughness only (k = draw % 99 + 1, 40 % of k);
+        // point 7 draws object 13 % 5 = 3, gap 4 % 6 + 3 = 7 and roughness 99 (39); the next
+        // object is at point 15. Every later draw is 98: objects 3, gaps 98 % 6 + 3 = 5, so objects
+        // at 21, 27, ... 2043 (340 in all).
+        {"spread 6", {10, 0, 5, 3, 9, 40}, {2, 0, 49, 98, 10, 20, 30, 40, 13, 4, 98},
+         {0, 30, 59, 34, 48, 62, 76, 109, 80 + 39, 90 + 39},
+         {0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 3}, 1 + 2048 + 2 * 340},
+        // No spread: every gap is the minimum 8, so objects fall on 12, 21, 30, ... (227 of them).
+        {"no spread", {7, 0, 12, 8, 8, 50}, {5, 1},
+         {1, 8, 15, 22}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 1 + 2048 + 2 * 227},
+        // A maximum below the minimum acts as a spread of one: gaps 2, then 9 (205 objects).
+        {"maximum below minimum", {7, 0, 2, 9, 4, 50}, {4, 97},
+         {49, 56, 63, 70}, {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, 1 + 2048 + 2 * 205},
+        // Roughness 1000 % of k, on a falling course; first gap 0 is an object at point 0, and
+        // gaps of 0 make every point an object slot (objects 0 after the first).
+        {"rough and falling", {-4, 0, 0, 0, 20, 1000}, {20, 3, 20, 98, 0},
+         {990, -4 + 10, -8 + 10}, {3, 0}, 1 + 2048 + 2 * 2048},
     };
-    for (const Generation& g : cases) {
-        std::srand(4242);
-        ASSERT_EQ(generate(g), 0);
-        const int next = std::rand();
-        std::srand(4242);
-        const Replay r = replay(g);
-        EXPECT_EQ(std::rand(), next) << "the same number of draws";
-        for (int i = 0; i < COURSE_POINTS; ++i) {
-            ASSERT_EQ(play->course.courseObject[i], r.objects[i]) << i;
-            ASSERT_EQ(play->course.courseHeight[i], r.heights[i]) << i;
-        }
+    for (const DrawCase& c : cases) {
+        scriptRand(c.draws, true);
+        ASSERT_EQ(generate(c.g), 0) << c.what;
+        EXPECT_EQ(randDraws(), c.drawsMade) << c.what;
+        for (std::size_t i = 0; i < c.heights.size(); ++i) EXPECT_EQ(play->course.courseHeight[i], c.heights[i]) << c.what << " @" << i;
+        for (std::size_t i = 0; i < c.objects.size(); ++i) EXPECT_EQ(play->course.courseObject[i], c.objects[i]) << c.what << " @" << i;
     }
+    unscriptRand();
 }
 
 struct SlotCase {
@@ -126,14 +123,16 @@ TEST_F(CourseTest, ObjectSlotsStartAtTheFirstGapAndStepByTheGapPlusOne) {
     for (const SlotCase& c : cases) {
         Generation g;
         g.firstMin = c.firstMin, g.minDist = c.minDist, g.maxDist = c.maxDist;
-        std::srand(99);
+        // Every draw 1: each gap is its minimum (the spread is one) and every slot holds object 1.
+        scriptRand({1}, true);
         ASSERT_EQ(generate(g), 0) << c.what;
-        std::srand(99);
-        const Replay r = replay(g);
-        ASSERT_GE(r.slots.size(), c.firstSlots.size()) << c.what;
-        for (size_t k = 0; k < c.firstSlots.size(); ++k) EXPECT_EQ(r.slots[k], c.firstSlots[k]) << c.what;
-        for (int i = 0; i < COURSE_POINTS; ++i) ASSERT_EQ(play->course.courseObject[i], r.objects[i]) << c.what << i;
+        std::vector<int> slots;
+        for (int i = 0; i <= c.firstSlots.back(); ++i) {
+            if (play->course.courseObject[i] == 1) slots.push_back(i);
+        }
+        EXPECT_EQ(slots, c.firstSlots) << c.what;
     }
+    unscriptRand();
 }
 
 TEST_F(CourseTest, WithoutSmoothingRoughnessStaysInItsPercentBand) {
@@ -171,10 +170,14 @@ TEST_F(CourseTest, SmoothingWorksInPlaceAndRoundsDown) {
     g.steepness = -4;   // negative heights: a shift and a division round differently
     g.jagged = 300;
     g.smoothness = 1;
+    // Smoothing draws nothing: the same seed without it gives the raw profile.
+    g.smoothness = 0;
     std::srand(5);
     ASSERT_EQ(generate(g), 0);
+    const std::vector<int32_t> raw(play->course.courseHeight, play->course.courseHeight + COURSE_POINTS);
+    g.smoothness = 1;
     std::srand(5);
-    const std::vector<int32_t> raw = replay(g).heights;
+    ASSERT_EQ(generate(g), 0);
 
     std::vector<int32_t> inPlace = raw, fromRaw = raw, divided = raw;
     for (int j = 1; j < COURSE_POINTS - 1; ++j) {
@@ -254,9 +257,13 @@ TEST_F(CourseTest, NegativeSmoothnessLeavesTheRawProfile) {
     g.smoothness = -3;
     std::srand(8);
     ASSERT_EQ(generate(g), 0);
+    const std::vector<int32_t> negative(play->course.courseHeight, play->course.courseHeight + COURSE_POINTS);
+    g.smoothness = 0;
     std::srand(8);
-    const Replay r = replay(g);
-    for (int i = 0; i < COURSE_POINTS; ++i) ASSERT_EQ(play->course.courseHeight[i], r.heights[i]) << i;
+    ASSERT_EQ(generate(g), 0);
+    const std::vector<int32_t> raw(play->course.courseHeight, play->course.courseHeight + COURSE_POINTS);
+    EXPECT_EQ(negative, raw);
+    EXPECT_NE(raw[1] - raw[0], raw[2] - raw[1]);   // rough enough that any smoothing would show
 }
 
 TEST_F(CourseTest, ACourseFileInterleavesLittleEndianHeightsAndObjects) {

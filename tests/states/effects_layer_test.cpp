@@ -13,6 +13,7 @@
 #include "core/timer.h"
 #include "states/effect_layer.h"
 #include "support/fake_system_driver.h"
+#include "support/scripted_rand.h"
 
 namespace {
 
@@ -33,20 +34,25 @@ std::vector<int32_t> liveExpiries(const EffectLayer& layer) {
 }
 
 TEST(EffectLayerTest, TheSnowFieldComesFromRandInItsOrder) {
-    std::srand(7);
+    // The first flake draws x, y, drift, fall, angle and spin in that order; every later draw is 40.
+    scriptRand({7, 1030, 99, 0, 300, 40}, true);
     auto layer = std::make_unique<EffectLayer>();
-    std::srand(7);
-    for (int i = 0; i < EffectLayer::SNOWFLAKES; ++i) {
+    EXPECT_EQ(randDraws(), 6 * EffectLayer::SNOWFLAKES);
+    unscriptRand();
+    const Snowflake& first = layer->snow[0];
+    EXPECT_EQ(first.x, 7.0f);
+    EXPECT_EQ(first.y, 6.0f);                // 1030 wraps to the 1024-pixel field
+    EXPECT_FLOAT_EQ(first.vx, 0.08f);        // the most to the right: 99 / 50 - 1.9
+    EXPECT_FLOAT_EQ(first.vy, 1.1f);         // the slowest fall
+    EXPECT_EQ(first.angle, itofix(44));      // 300 wraps to 44
+    EXPECT_EQ(first.spin, itofix(-4));       // (40 / 20 - 2.5) * 8
+    for (int i = 1; i < EffectLayer::SNOWFLAKES; ++i) {
         const Snowflake& f = layer->snow[i];
-        const int x = std::rand() % 1024, y = std::rand() % 1024;
-        const int vx = std::rand() % 100, vy = std::rand() % 80;
-        const int angle = std::rand() % 256, spin = std::rand() % 100;
-        ASSERT_EQ(f.x, static_cast<float>(x)) << i;
-        ASSERT_EQ(f.y, static_cast<float>(y)) << i;
-        ASSERT_FLOAT_EQ(f.vx, static_cast<float>(vx / 50.0 - 0.5 - 1.4)) << i;
-        ASSERT_FLOAT_EQ(f.vy, static_cast<float>(vy / 70.0 + 0.5 + 0.6)) << i;
-        ASSERT_EQ(f.angle, itofix(angle)) << i;
-        ASSERT_EQ(f.spin, ftofix((spin / 20.0 - 2.5) * 8.0)) << i;
+        ASSERT_EQ(f.x, 40.0f) << i;
+        ASSERT_EQ(f.y, 40.0f) << i;
+        ASSERT_FLOAT_EQ(f.vx, -1.1f) << i;
+        ASSERT_FLOAT_EQ(f.vy, 1.1f + 40.0f / 70.0f) << i;
+        ASSERT_EQ(f.angle, itofix(40)) << i;
     }
     EXPECT_EQ(layer->sprayCount, 0);
     EXPECT_EQ(layer->flyingCount, 0);
@@ -213,57 +219,74 @@ TEST(EffectLayerTest, EmittedSpraysFollowTheirDraws) {
     FakeSystemDriver fake;
     playClock = 300;
     auto layer = std::make_unique<EffectLayer>();
-    std::srand(11);
+    // Two particles towards 196 (about 276 degrees: up and a little right) spread over 16, at speed
+    // 20 spread by 3: each draws its direction, speed, angle, spin and lifetime in that order.
+    // The first gets the middle of each range, the second the lowest.
+    scriptRand({8, 12, 64, 50, 59, 0, 0, 0, 0, 0});
     layer->emitSnow(2, 40, 50, 196, 16, 20, 3);
-    const int marker = std::rand();
-
-    std::srand(11);
+    EXPECT_EQ(randDraws(), 10);
+    unscriptRand();
+    struct Expected {
+        double vx, vy;
+        int angle;
+        double spin;
+        int32_t expiry;
+    } expected[] = {
+        {0.19603, -1.99037, 64, 0.0, 300 + 90 + 59},    // direction 196 at speed 2.0
+        {-0.18133, -1.84109, 0, -125.0, 300 + 90},      // direction 188 at speed 1.85
+    };
     for (int n = 0; n < 2; ++n) {
-        const int a = std::rand() % 16 + 196 - 8;
-        const double s = ((std::rand() % 24 - 12) * 0.125 + 20) * 0.1;
-        const int angle = std::rand() % 256;
-        const int spin = std::rand() % 100;
-        const int life = std::rand() % 60;
         const SprayParticle& p = layer->sprays[n];
         EXPECT_FLOAT_EQ(p.x, 40);
         EXPECT_FLOAT_EQ(p.y, 50);
-        EXPECT_NEAR(p.vx, fixtof(fixcos(itofix(a))) * s, 1e-5);
-        EXPECT_NEAR(p.vy, fixtof(fixsin(itofix(a))) * s, 1e-5);
-        EXPECT_EQ(p.angle, itofix(angle));
-        EXPECT_EQ(p.spin, ftofix((spin / 20.0 - 2.5) * 50.0));
-        EXPECT_EQ(p.expiry, 300 + 90 + life);
+        EXPECT_NEAR(p.vx, expected[n].vx, 1e-3) << n;
+        EXPECT_NEAR(p.vy, expected[n].vy, 1e-3) << n;
+        EXPECT_EQ(p.angle, itofix(expected[n].angle)) << n;
+        EXPECT_EQ(p.spin, ftofix(expected[n].spin)) << n;
+        EXPECT_EQ(p.expiry, expected[n].expiry) << n;
     }
-    EXPECT_EQ(std::rand(), marker);
 
     // Without spreads only the angle, spin and lifetime are drawn.
-    std::srand(12);
+    scriptRand({0});
     layer->emitSnow(1, 0, 0, 64, 0, 30, 0);
-    const int afterFixed = std::rand();
-    std::srand(12);
-    for (int k = 0; k < 3; ++k) std::rand();
-    EXPECT_EQ(std::rand(), afterFixed);
+    EXPECT_EQ(randDraws(), 3);
+    unscriptRand();
     EXPECT_NEAR(layer->sprays[2].vy, 3.0, 1e-4);   // 64 units is straight down the screen
 }
 
 TEST(EffectLayerTest, ACrashThrowsFourItemsUpwards) {
     auto layer = std::make_unique<EffectLayer>();
+    // Each item draws its direction (176..215), speed (5.5..8.49), angle and spin in that order.
+    // The first gets the lowest of each, the second the highest; the other two draw freely and
+    // must still fly upwards within the speed range.
     std::srand(3);
+    scriptRand({0, 0, 10, 0, 39, 239, 255, 99});
     layer->crashBurst(300, 200);
+    EXPECT_EQ(randDraws(), 16);
+    unscriptRand();
     EXPECT_EQ(layer->flyingCount, 4);
-    std::srand(3);
-    for (const FlyingItem& item : layer->flying) {
-        const int a = std::rand() % 40 + 176;
-        const double s = ((std::rand() % 240 - 120) * 0.125 + 70) * 0.1;
-        EXPECT_EQ(item.angle, itofix(std::rand() % 256));
-        EXPECT_EQ(item.spin, ftofix((std::rand() % 100 / 20.0 - 2.5) * 3.0));
+    struct Expected {
+        double vx, vy;
+        int angle;
+        double spin;
+    } expected[] = {
+        {-2.10476, -5.08134, 10, -7.5},   // direction 176 (up and to the left) at speed 5.5
+        {4.54079, -7.17069, 255, 7.35},   // direction 215 (up and to the right) at speed 8.4875
+    };
+    for (int n = 0; n < 4; ++n) {
+        const FlyingItem& item = layer->flying[n];
         EXPECT_FLOAT_EQ(item.x, 300);
         EXPECT_FLOAT_EQ(item.y, 200);
-        EXPECT_NEAR(item.vx, fixtof(fixcos(itofix(a))) * s, 1e-5);
-        EXPECT_NEAR(item.vy, fixtof(fixsin(itofix(a))) * s, 1e-5);
-        EXPECT_LT(item.vy, 0);
+        if (n < 2) {
+            EXPECT_NEAR(item.vx, expected[n].vx, 1e-3) << n;
+            EXPECT_NEAR(item.vy, expected[n].vy, 1e-3) << n;
+            EXPECT_EQ(item.angle, itofix(expected[n].angle)) << n;
+            EXPECT_EQ(item.spin, ftofix(expected[n].spin)) << n;
+        }
+        EXPECT_LT(item.vy, 0) << n;
         const double speed = std::hypot(item.vx, item.vy);
-        EXPECT_GE(speed, 5.5 - 1e-3);
-        EXPECT_LE(speed, 8.5 + 1e-3);
+        EXPECT_GE(speed, 5.5 - 1e-3) << n;
+        EXPECT_LE(speed, 8.5 + 1e-3) << n;
     }
     layer->resetAt(7, 8);
     EXPECT_EQ(layer->flyingCount, 0);

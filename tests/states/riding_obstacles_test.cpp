@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "assets/asset_registry.h"
 #include "datafiles/records.h"
+#include "datafiles/tuning_vars.h"
 #include "riding_fixture.h"
 #include "support/temp_dir.h"
 
@@ -106,6 +110,37 @@ TEST_F(RidingObstaclesTest, PlantsCountInsideTheirBandAndCapTheSpeed) {
         EXPECT_EQ(w.skierSpeed, c.speedAfter) << c.what;
         EXPECT_EQ(w.crashCount, 0) << c.what;
     }
+}
+
+// The tree rule as the game ships it: on every course's own tuning, a rider on the ground under a
+// tree hits the canopy standing upright and slips under it tucked, for both riders' own sprites.
+TEST_F(RidingObstaclesTest, ShippedTreesStopUprightRidersAndLetTuckedOnesThrough) {
+    ScopedTempDir dir;
+    std::filesystem::create_directory_symlink(builtDataDir(), "data");
+    CAssetBitmap sprites;
+    sprites.setDefinition("bitmap-1");
+    sprites.load();
+    struct Posture {
+        const char* sprite;
+        bool hits;
+    } postures[] = {{"JUNO_IMG", true}, {"JUNO_TUCK_IMG", false}, {"TALI_IMG", true}, {"TALI_TUCK_IMG", false}};
+    for (int course = 1; course <= 4; ++course) {
+        const std::string name = "play-" + std::to_string(course);
+        for (const Posture& p : postures) {
+            SetUp();
+            ASSERT_EQ(loadTuningFile(t, name.c_str(), 0), 0) << name;
+            BITMAP* sprite = sprites.get(p.sprite);
+            ASSERT_NE(sprite, nullptr) << p.sprite;
+            w.skierSpriteHeight = sprite->h;
+            w.skierYi = GROUND;
+            play.course.courseObject[30] = OBJECT_TREE;
+            play.testObjects(30);
+            EXPECT_EQ(w.collisionCount, p.hits ? 1 : 0)
+                << name << ", " << p.sprite << " " << sprite->h << " tall, canopy from "
+                << t.cvar_objectsTreeHeightBot << " up";
+        }
+    }
+    sprites.unload();
 }
 
 TEST_F(RidingObstaclesTest, EveryTickInAPlantCountsAgain) {

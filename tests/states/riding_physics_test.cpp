@@ -6,6 +6,7 @@
 
 #include "riding_fixture.h"
 #include "states/effect_layer.h"
+#include "support/scripted_rand.h"
 
 namespace riding_test {
 namespace {
@@ -200,16 +201,16 @@ TEST_F(RidingPhysicsTest, GroundSprayBoxIsTurnedByTheMonstersAngle) {
 
 TEST_F(RidingPhysicsTest, SprayDrawsTheVerticalOffsetBeforeTheHorizontal) {
     w.skierSpeed = 0.9375f;   // fast enough that the wind draws first
-    srand(11);
-    rand();                  // the wind's draw
-    rand();                  // the vertical offset (a box of height 1 at angle 0)
-    const int horizontal = rand() % 96;
-    srand(11);
+    // The wind's draw (50: no wind), the vertical offset (a box of height 1 at angle 0) and then
+    // the horizontal one, 30 of the 96-pixel box; drawn the other way round, the spray would
+    // start at the box's left edge.
+    scriptRand({50, 0, 30});
     effectLayer().sprayCount = 0;
     const float cameraX = w.cameraX;
     update();
+    unscriptRand();
     ASSERT_GT(effectLayer().sprayCount, 0);
-    EXPECT_EQ(effectLayer().sprays[0].x, w.skierX - cameraX - 48 + horizontal);
+    EXPECT_EQ(effectLayer().sprays[0].x, w.skierX - cameraX - 48 + 30);
     effectLayer().sprayCount = 0;
 }
 
@@ -230,34 +231,30 @@ TEST_F(RidingPhysicsTest, SteeringFollowsTheMouseWithinTheBodyLimit) {
 
 TEST_F(RidingPhysicsTest, WindDrawsItsRandomNumberOnlyWhenFast) {
     w.deathCountdown = 100;   // the rider stands still and draws nothing
-    srand(42);
-    const int first = rand();
-    const int second = rand();
-
-    srand(42);
     w.skierSpeed = 0.79f;
+    scriptRand({50});
     update();
-    EXPECT_EQ(rand(), first) << "not fast enough to draw";
-
-    srand(42);
+    EXPECT_EQ(randDraws(), 0) << "not fast enough to draw";
     w.skierSpeed = 0.8f;   // as a float a little above the real 0.8
+    scriptRand({50});
     update();
-    EXPECT_EQ(rand(), second);
+    EXPECT_EQ(randDraws(), 1);
 
-    // A seed whose first draw is below 4 plays the wind and spaces it by 250.
-    unsigned seed = 1;
-    for (;; ++seed) {
-        srand(seed);
-        if (rand() % 100 < 4) break;
-    }
-    for (int32_t windTime : {999, 1000}) {
+    // A draw below 4 (of 100) plays the wind, spaced by 250 from the last time it played.
+    struct Case {
+        int draw;
+        int32_t windTime;
+        bool plays;
+    } cases[] = {{3, 999, true}, {103, 999, true}, {3, 1000, false}, {4, 999, false}, {0, 999, true}};
+    for (const Case& c : cases) {
         clearSounds();
-        srand(seed);
-        w.windSoundTime = windTime;
+        scriptRand({c.draw});
+        w.windSoundTime = c.windTime;
         update();
-        EXPECT_EQ(pending("WIND_SFX"), windTime < 1000);
-        EXPECT_EQ(w.windSoundTime, windTime < 1000 ? 1250 : windTime);
+        EXPECT_EQ(pending("WIND_SFX"), c.plays) << c.draw << " at " << c.windTime;
+        EXPECT_EQ(w.windSoundTime, c.plays ? 1250 : c.windTime) << c.draw << " at " << c.windTime;
     }
+    unscriptRand();
 }
 
 TEST_F(RidingPhysicsTest, DeathCountdownEndsInARespawnOrTheEndOfTheRun) {

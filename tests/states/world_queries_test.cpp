@@ -50,7 +50,6 @@ TEST(GroundHeightTest, InterpolatesBetweenPointsWithAnArithmeticShift) {
     for (const HeightCase& c : cases) {
         EXPECT_EQ(play->groundHeightAt(c.x), c.expected) << c.what;
     }
-    EXPECT_EQ(-16 >> 5, -1);   // the tiny rise case really depends on rounding down
 }
 
 TEST(GroundHeightTest, ExtremeHeightsAndShiftsStayDefined) {
