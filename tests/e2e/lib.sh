@@ -43,7 +43,8 @@
 #   e2e_settle [MS]               sleeps MS (default 150) ms so the game polls what was sent
 #   e2e_shot NAME                 screenshot of the whole screen to E2E_WORK/NAME.png; prints path
 #   e2e_pixel PNG X Y             prints "R G B" (0..255) of one pixel of a screenshot
-#   e2e_click_at X Y [BUTTON]     moves the pointer there, lets the game see it, clicks
+#   e2e_click_at X Y [BUTTON] [MS]  moves the pointer there, lets the game see it, clicks (held
+#                                 MS, default 120 ms)
 #   e2e_diff_box A B [MASK...]    prints "X1 Y1 X2 Y2", the box of the pixels that differ between
 #                                 two shots, or "none"; fails (status 2, nothing printed) when the
 #                                 images cannot be compared. A MASK "X,Y" leaves out the 41-pixel
@@ -316,7 +317,7 @@ e2e_wait_exit() {
 e2e_click_at() {
     xdotool mousemove "$1" "$2"
     e2e_settle 100
-    e2e_click "${3:-1}" 120
+    e2e_click "${3:-1}" "${4:-120}"
 }
 
 e2e_diff_box() {
