@@ -8,8 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/atomic_file.h"
+#include "core/config_text.h"
 #include "core/paths.h"
-#include "datafiles/config_text.h"
 #include "core/safe_math.h"
 
 namespace {
@@ -77,7 +78,7 @@ void CAsset<T>::setDefinition(const char* group) {
 template <typename T>
 int CAsset<T>::load() {
     if (definitionPath[0] == '\0') {
-        set_config_file("release");
+        releaseConfig("release");
         return 0;
     }
     // Definition files are only read; the library gets plain ASCII whatever the file holds.
@@ -120,7 +121,7 @@ int CAsset<T>::load() {
         afterLoad(section.c_str(), tag.c_str());
     }
 
-    set_config_file("release");
+    releaseConfig("release");
     return 0;
 }
 
@@ -257,10 +258,7 @@ void CAssetFont::afterLoad(const char*, const char* tag) { ttf_set_font_size(get
 ALFONT_FONT* CAssetFont::get(std::string_view tag) const {
     if (ALFONT_FONT* font = CAsset<ALFONT_FONT>::get(tag)) return font;
     // The game cannot draw its screens without its fonts: name the missing one and stop.
-    if (FILE* log = std::fopen(nativePath("log.dat").c_str(), "wb")) {
-        std::fwrite(tag.data(), 1, tag.size() < MAX_LOGGED_TAG ? tag.size() : MAX_LOGGED_TAG, log);
-        std::fclose(log);
-    }
+    saveFile(nativePath("log.dat"), std::string(tag.substr(0, MAX_LOGGED_TAG)));
     // The registries free nothing when the program ends, so release what is loaded now.
     bitmapRegistry().unload();
     soundRegistry().unload();

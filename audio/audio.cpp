@@ -1,15 +1,18 @@
 // Sound driver, volumes from settings.ini and the per-frame queue of sound effects.
 #include "audio/audio.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "assets/asset_registry.h"
 #include "audio/sound_backend.h"
 #include "core/paths.h"
-#include "datafiles/config_text.h"
+#include "core/config_text.h"
 
 namespace {
 CAudio audioInstance;
+
+const char* const NO_SOUND_MESSAGE = "No sound device found: the game runs silent";
 
 struct DriverChoice {
     const char* name;     // what settings.ini records
@@ -35,11 +38,12 @@ int32_t lowByte(int value) { return static_cast<int32_t>(static_cast<unsigned>(v
 CAudio& audio() { return audioInstance; }
 
 void initAudio(CAudio& a) {
-    cleanConfigFile(nativePath("settings.ini"));
-    set_config_file(nativePath("settings.ini").c_str());
+    selectConfigForWriting(nativePath("settings.ini"));
     a.soundVolume = lowByte(get_config_int("audio", "maxvolumesounds", a.soundVolume));
     a.musicVolume = lowByte(get_config_int("audio", "maxvolumemusic", a.musicVolume));
     a.masterVolume = lowByte(get_config_int("audio", "maxvolumemaster", a.masterVolume));
+    a.settingsSoundVolume = a.soundVolume;
+    a.settingsMusicVolume = a.musicVolume;
 
     SoundBackend& backend = soundBackend();
     bool installed = false;
@@ -47,9 +51,13 @@ void initAudio(CAudio& a) {
         if (choice.reserveVoices != 0) backend.reserveVoices(choice.reserveVoices, -1);
         set_config_string("audio", "lastUsed", choice.name);
         if (backend.installSound(choice.driver, MIDI_NONE) == 0) {
+            installed = true;
             // Detection falls back to the library's silent driver when there is no device at
-            // all; that is no sound, and is recorded as such.
-            installed = !(choice.driver == DIGI_AUTODETECT && backend.installedDigiDriver() == DIGI_NONE);
+            // all. That is still the driver that installed (and the volumes stay as the player
+            // set them); only the player is told.
+            if (choice.driver == DIGI_AUTODETECT && backend.installedDigiDriver() == DIGI_NONE) {
+                std::fprintf(stderr, "%s\n", NO_SOUND_MESSAGE);
+            }
             break;
         }
     }
@@ -57,18 +65,19 @@ void initAudio(CAudio& a) {
         set_config_string("audio", "lastUsed", "NONE");
         a.musicVolume = 0;
         a.soundVolume = 0;
+        std::fprintf(stderr, "%s\n", NO_SOUND_MESSAGE);
     }
-    set_config_file("release");
+    releaseConfig("release");
 }
 
 void shutdownAudio(CAudio& a) {
-    cleanConfigFile(nativePath("settings.ini"));
-    set_config_file(nativePath("settings.ini").c_str());
+    selectConfigForWriting(nativePath("settings.ini"));
     set_config_int("audio", "maxvolumemaster", a.masterVolume);
-    set_config_int("audio", "maxvolumesounds", a.soundVolume);
-    set_config_int("audio", "maxvolumemusic", a.musicVolume);
+    // A silent run saves the volumes it read, not the zeros it played at.
+    set_config_int("audio", "maxvolumesounds", a.settingsSoundVolume);
+    set_config_int("audio", "maxvolumemusic", a.settingsMusicVolume);
     a.music.closeMusic();
-    set_config_file("release");
+    releaseConfig("release");
 }
 
 void queueSound(CAudio& a, const char* key) {

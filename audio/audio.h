@@ -35,6 +35,10 @@ public:
     int32_t soundVolume = 160;
     int32_t musicVolume = 127;
     int32_t currentSong = -1;
+    // The volumes as read from settings.ini; a run without sound plays at 0 but saves these, so
+    // that the next run with a device sounds as before.
+    int32_t settingsSoundVolume = 160;
+    int32_t settingsMusicVolume = 127;
     CMusicStream music;
 
     int prepareMusic();      // opens r32 and stops it; always 0

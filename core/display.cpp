@@ -3,9 +3,9 @@
 #include <jpgalleg.h>
 
 #include "core/close_button.h"
+#include "core/config_text.h"
 #include "core/paths.h"
 #include "core/system_driver.h"
-#include "datafiles/config_text.h"
 
 namespace {
 CDisplay displayInstance;
@@ -25,9 +25,7 @@ int readFrameCapSetting() {
 }
 
 int CDisplay::setup(const char* title, int fullscreenOverride) {
-    // The library's reader is only safe on plain ASCII; the game rewrites this file anyway.
-    cleanConfigFile(nativePath("settings.ini"));
-    set_config_file(nativePath("settings.ini").c_str());
+    selectConfigForWriting(nativePath("settings.ini"));
     cursorVisible = 0;
     const int fullscreenSetting = readFullscreenSetting();
     const int fullscreen = fullscreenOverride >= 0 ? fullscreenOverride : fullscreenSetting;
@@ -50,7 +48,7 @@ int CDisplay::setup(const char* title, int fullscreenOverride) {
     }
     installCloseButton();
     jpgalleg_init();
-    set_config_file("release");
+    releaseConfig("release");
     return 0;
 }
 

@@ -2,11 +2,9 @@
 // values do not add up drops every record and notes both checksums for whoever looks.
 #include <allegro.h>
 
-#include <cstdio>
-
+#include "core/config_text.h"
 #include "core/paths.h"
 #include "core/safe_math.h"
-#include "datafiles/config_text.h"
 #include "datafiles/records.h"
 
 namespace {
@@ -37,8 +35,7 @@ int32_t recordsChecksum(const RecordsTable& t) {
 }
 
 void loadRecords(RecordsTable& t) {
-    cleanConfigFile(nativePath(RECORDS_FILE));
-    set_config_file(nativePath(RECORDS_FILE).c_str());
+    selectConfigForWriting(nativePath(RECORDS_FILE));
     const int32_t stored = get_config_int(SCORES_SECTION, "dontcheat", 0);
     for (int c = 0; c < RECORD_COURSES; ++c) {
         for (int k = 0; k < RECORD_VALUES; ++k) {
@@ -84,28 +81,27 @@ bool selectedFileHolds(const RecordsTable& t) {
 }  // namespace
 
 void saveRecords(const RecordsTable& t) {
-    cleanConfigFile(nativePath(RECORDS_FILE));
-    set_config_file(nativePath(RECORDS_FILE).c_str());
+    selectConfigForWriting(nativePath(RECORDS_FILE));
     writeTable(t);
-    set_config_file("");
+    // A save that did not reach the disk has been reported and left the old file; the table
+    // stays in memory and the next save writes it whole.
+    if (!releaseConfig("")) return;
 
     // The library adds a key that a section lacks at the end of that section's block; in a
     // hand-edited file that block can run on into other sections (no blank line between them, or
     // a line that only reads as a section header once written back), and the next load would drop
     // every record. What is on disk is read back, and a file that does not hold the table is
     // written afresh, keeping the notes of the last failed check.
-    set_config_file(nativePath(RECORDS_FILE).c_str());
+    selectConfigForReading(nativePath(RECORDS_FILE));
     if (!selectedFileHolds(t)) {
         const bool hasWas1 = get_config_string(SCORES_SECTION, "dontcheatWas1", nullptr) != nullptr;
         const bool hasWas2 = get_config_string(SCORES_SECTION, "dontcheatWas2", nullptr) != nullptr;
         const int32_t was1 = get_config_int(SCORES_SECTION, "dontcheatWas1", 0);
         const int32_t was2 = get_config_int(SCORES_SECTION, "dontcheatWas2", 0);
-        set_config_file("");
-        std::remove(nativePath(RECORDS_FILE).c_str());
-        set_config_file(nativePath(RECORDS_FILE).c_str());
+        selectConfigForWriting(nativePath(RECORDS_FILE), ConfigStart::Empty);
         writeTable(t);
         if (hasWas1) set_config_int(SCORES_SECTION, "dontcheatWas1", was1);
         if (hasWas2) set_config_int(SCORES_SECTION, "dontcheatWas2", was2);
     }
-    set_config_file("");
+    releaseConfig("");
 }

@@ -12,7 +12,7 @@
 
 #include "assets/asset_registry.h"
 #include "core/paths.h"
-#include "datafiles/config_text.h"
+#include "core/config_text.h"
 #include "datafiles/tuning_vars.h"
 #include "states/play_state.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "datafiles/config_text.h"
+#include "core/config_text.h"
 #include "datafiles/records.h"
 #include "fuzz_common.h"
 
@@ -17,14 +17,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InWorkDir inWorkDir;
     fuzz::writeFile("score.brd", data, size);
-    cleanConfigFile("score.brd");   // as the game does before the library reads the file
-    set_config_file("score.brd");
+    selectConfigForReading("score.brd");   // as the game reads it
     const int32_t stored = get_config_int("scores", "dontcheat", 0);
-    set_config_file("");
+    releaseConfig("");
 
     RecordsTable loaded;
     loadRecords(loaded);
-    set_config_file("");
+    releaseConfig("");
     if (recordsChecksum(loaded) != stored) {
         // A failed check keeps no record at all.
         for (auto& course : loaded.values) {
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     saveRecords(saved);
     RecordsTable back;
     loadRecords(back);
-    set_config_file("");
+    releaseConfig("");
     if (std::memcmp(back.values, saved.values, sizeof(saved.values)) != 0) std::abort();
     return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "core/paths.h"
 #include "core/system_driver.h"
-#include "datafiles/config_text.h"
+#include "core/config_text.h"
 #include "input/input.h"
 
 namespace {
@@ -26,16 +26,14 @@ void initInput(CInput& in) {
     std::memset(in.keys, 0, sizeof in.keys);
     std::memset(in.mouseButtons, 0, sizeof in.mouseButtons);
 
-    // The library's reader is only safe on plain ASCII; the game rewrites this file anyway.
-    cleanConfigFile(nativePath(CONTROL_FILE));
-    set_config_file(nativePath(CONTROL_FILE).c_str());
+    selectConfigForWriting(nativePath(CONTROL_FILE));
     const int useKeyboard = get_config_int("controlTypes", "useKeyboard", 0);
     set_config_int("controlTypes", "useKeyboard", useKeyboard);
     const int useMouse = get_config_int("controlTypes", "useMouse", 0);
     set_config_int("controlTypes", "useMouse", useMouse);
     const int useJoysticks = get_config_int("controlTypes", "useJoysticks", 0);
     set_config_int("controlTypes", "useJoysticks", useJoysticks);
-    set_config_file("release");
+    releaseConfig("release");
 
     installDevices(in, useMouse, useKeyboard, useJoysticks);
 }

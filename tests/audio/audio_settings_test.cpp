@@ -63,15 +63,17 @@ TEST(AudioSettings, DriversAreTriedInOrderWithTheirVoices) {
         const char* lastUsed;
         size_t attempts;
         std::vector<int> reserved;
+        bool saysSilent;     // one line on stderr: no sound device
     } cases[] = {
-        {{DIGI_ALSA, DIGI_OSS}, DIGI_NONE, "DIGI_ALSA", 1, {64}},
-        {{DIGI_OSS}, DIGI_NONE, "DIGI_OSS", 2, {64, 32}},
-        {{DIGI_JACK}, DIGI_NONE, "DIGI_JACK", 3, {64, 32, 16}},
-        {{DIGI_ARTS, DIGI_AUTODETECT}, DIGI_NONE, "DIGI_ARTS", 5, {64, 32, 16}},
-        {{DIGI_AUTODETECT}, DIGI_OSS, "DIGI_AUTODETECT", 6, {64, 32, 16, -1}},
-        // Detection that only finds the library's silent driver is no sound at all.
-        {{DIGI_AUTODETECT}, DIGI_NONE, "NONE", 6, {64, 32, 16, -1}},
-        {{}, DIGI_NONE, "NONE", 6, {64, 32, 16, -1}},
+        {{DIGI_ALSA, DIGI_OSS}, DIGI_NONE, "DIGI_ALSA", 1, {64}, false},
+        {{DIGI_OSS}, DIGI_NONE, "DIGI_OSS", 2, {64, 32}, false},
+        {{DIGI_JACK}, DIGI_NONE, "DIGI_JACK", 3, {64, 32, 16}, false},
+        {{DIGI_ARTS, DIGI_AUTODETECT}, DIGI_NONE, "DIGI_ARTS", 5, {64, 32, 16}, false},
+        {{DIGI_AUTODETECT}, DIGI_OSS, "DIGI_AUTODETECT", 6, {64, 32, 16, -1}, false},
+        // Detection that lands on the library's silent driver installed a driver: it is recorded
+        // and the player's volumes stay; the player is told there is no sound.
+        {{DIGI_AUTODETECT}, DIGI_NONE, "DIGI_AUTODETECT", 6, {64, 32, 16, -1}, true},
+        {{}, DIGI_NONE, "NONE", 6, {64, 32, 16, -1}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastUsed);
@@ -81,20 +83,24 @@ TEST(AudioSettings, DriversAreTriedInOrderWithTheirVoices) {
         fake.workingDrivers = c.working;
         fake.autodetectGives = c.autodetectGives;
         CAudio a;
+        testing::internal::CaptureStderr();
         initAudio(a);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.saysSilent ? "No sound device found: the game runs silent\n" : "");
         EXPECT_EQ(readSettings().lastUsed, c.lastUsed);
         EXPECT_EQ(fake.reserved, c.reserved);
         ASSERT_EQ(fake.attempts.size(), c.attempts);
         EXPECT_TRUE(std::equal(fake.attempts.begin(), fake.attempts.end(), ALL));
-        // Without sound the music and effects are silenced, and saved so; the master stays.
-        bool silent = std::string(c.lastUsed) == "NONE";
+        // With no driver at all this run plays the music and effects at 0; the master stays.
+        const bool silent = std::string(c.lastUsed) == "NONE";
         EXPECT_EQ(a.soundVolume, silent ? 0 : 100);
         EXPECT_EQ(a.musicVolume, silent ? 0 : 90);
         EXPECT_EQ(a.masterVolume, 80);
+        // Whatever this run played at, the player's volumes are saved as they were read.
         shutdownAudio(a);
         Saved saved = readSettings();
-        EXPECT_EQ(saved.sounds, silent ? 0 : 100);
-        EXPECT_EQ(saved.music, silent ? 0 : 90);
+        EXPECT_EQ(saved.sounds, 100);
+        EXPECT_EQ(saved.music, 90);
         EXPECT_EQ(saved.master, 80);
     }
 }

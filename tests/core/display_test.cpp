@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config_text.h"
 #include "core/display.h"
 #include "support/fake_system_driver.h"
 #include "support/temp_dir.h"
@@ -60,7 +61,8 @@ TEST(DisplaySettingsTest, SetupWithoutAnyModeReportsFailureAfterReadingTheSettin
     const std::string message = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("Error setting graphics mode\n"), std::string::npos) << message;
     EXPECT_EQ(display.cursorVisible, 0);
-    set_config_file("release");
+    // settings.ini stays selected; the next selection writes it.
+    releaseConfig("release");
     EXPECT_EQ(storedFullscreen(), "1");
     // Other settings survive the write-back.
     set_config_file("settings.ini");

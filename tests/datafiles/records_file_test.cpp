@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/config_text.h"
 #include "datafiles/records.h"
 #include "support/temp_dir.h"
 
@@ -29,9 +30,9 @@ RecordsTable courseOneOnly() {
 
 // Reads one integer from a file on disk without disturbing the caller's expectations.
 int fileInt(const char* file, const char* section, const char* key, int fallback) {
-    set_config_file(file);
+    selectConfigForReading(file);
     const int v = get_config_int(section, key, fallback);
-    set_config_file("");
+    releaseConfig("");
     return v;
 }
 
@@ -80,7 +81,7 @@ TEST(LoadRecordsTest, AFileThatAddsUpIsLoaded) {
     dir.writeFile("score.brd", courseOneFile);
     RecordsTable t = emptyTable();
     loadRecords(t);
-    set_config_file("");
+    releaseConfig("");
     const RecordsTable expected = courseOneOnly();
     for (int c = 0; c < RECORD_COURSES; ++c) {
         for (int k = 0; k < RECORD_VALUES; ++k) EXPECT_EQ(t.values[c][k], expected.values[c][k]) << c << "," << k;
@@ -94,7 +95,7 @@ TEST(LoadRecordsTest, ACancellingEditStillPasses) {
     dir.writeFile("score.brd", "[scores]\ndontcheat = 13535\n\n[p]\nbt = 4528\nmlae = 3\nftc = 0\nfb = 5\nfc = 1\n");
     RecordsTable t = emptyTable();
     loadRecords(t);
-    set_config_file("");
+    releaseConfig("");
     EXPECT_EQ(t.values[0][RECORD_BEST_TIME], 4528);
     EXPECT_EQ(t.values[0][RECORD_FEWEST_COLLISIONS], 5);
 }
@@ -122,7 +123,7 @@ TEST(LoadRecordsTest, AFailedCheckDropsEveryRecordAndNotesBothSums) {
         loadRecords(t);
         // Still selected: the changes are in the library's copy, not yet on disk.
         EXPECT_EQ(get_config_int("scores", "dontcheat", 999), -26) << c.what;
-        set_config_file("");
+        releaseConfig("");
 
         for (auto& course : t.values) {
             for (int32_t v : course) EXPECT_EQ(v, -1) << c.what;
@@ -138,18 +139,18 @@ TEST(LoadRecordsTest, RejectedValuesStayAndFailAgainUntilASave) {
     dir.writeFile("score.brd", "[scores]\ndontcheat = 5\n\n[p]\nbt = 100\n");
     RecordsTable t = emptyTable();
     loadRecords(t);
-    set_config_file("");
+    releaseConfig("");
     EXPECT_EQ(fileInt("score.brd", "p", "bt", 0), 100);   // not rewritten
     EXPECT_EQ(fileInt("score.brd", "scores", "dontcheatWas1", 0), 5);
 
     loadRecords(t);
-    set_config_file("");
+    releaseConfig("");
     EXPECT_EQ(t.values[0][RECORD_BEST_TIME], -1);
     EXPECT_EQ(fileInt("score.brd", "scores", "dontcheatWas1", 0), -26);
 
     saveRecords(t);
     loadRecords(t);
-    set_config_file("");
+    releaseConfig("");
     EXPECT_EQ(fileInt("score.brd", "p", "bt", 0), -1);
     EXPECT_EQ(fileInt("score.brd", "scores", "dontcheatWas1", 0), -26);   // passed: not touched
 }
@@ -158,11 +159,11 @@ TEST(LoadRecordsTest, TheFileMadeForAMissingOneLoadsCleanlyNextTime) {
     ScopedTempDir dir;
     RecordsTable t = courseOneOnly();
     loadRecords(t);
-    set_config_file("");
+    releaseConfig("");
     ASSERT_TRUE(dir.exists("score.brd"));
     t = courseOneOnly();
     loadRecords(t);
-    set_config_file("");
+    releaseConfig("");
     EXPECT_EQ(t.values[0][RECORD_BEST_TIME], -1);
     EXPECT_EQ(fileInt("score.brd", "scores", "dontcheatWas1", 999), 0);   // no second failure
 }
@@ -187,7 +188,7 @@ TEST(SaveRecordsTest, WritesEveryValueUnderItsCourseAndDeselects) {
 
     RecordsTable back = emptyTable();
     loadRecords(back);
-    set_config_file("");
+    releaseConfig("");
     for (int c = 0; c < RECORD_COURSES; ++c) {
         for (int k = 0; k < RECORD_VALUES; ++k) EXPECT_EQ(back.values[c][k], t.values[c][k]);
     }
@@ -203,7 +204,7 @@ TEST(SaveRecordsTest, AHandEditedFileWithoutSectionBreaksStillReadsBack) {
     saveRecords(t);
     RecordsTable back = emptyTable();
     loadRecords(back);
-    set_config_file("");
+    releaseConfig("");
     for (int c = 0; c < RECORD_COURSES; ++c) {
         for (int k = 0; k < RECORD_VALUES; ++k) EXPECT_EQ(back.values[c][k], t.values[c][k]) << c << "," << k;
     }
@@ -220,7 +221,7 @@ TEST(SaveRecordsTest, WhatIsSavedOverAMangledFileLoadsBack) {
     dir.writeFile("score.brd", mangled);
     RecordsTable t = emptyTable();
     loadRecords(t);
-    set_config_file("");
+    releaseConfig("");
     int32_t value = -123456;
     for (auto& course : t.values) {
         // Wrapping on purpose, without a signed overflow: values all over the 32-bit range.
@@ -229,7 +230,7 @@ TEST(SaveRecordsTest, WhatIsSavedOverAMangledFileLoadsBack) {
     saveRecords(t);
     RecordsTable back = emptyTable();
     loadRecords(back);
-    set_config_file("");
+    releaseConfig("");
     for (int c = 0; c < RECORD_COURSES; ++c) {
         for (int k = 0; k < RECORD_VALUES; ++k) EXPECT_EQ(back.values[c][k], t.values[c][k]) << c << "," << k;
     }
