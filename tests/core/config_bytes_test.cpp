@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/asset_registry.h"
+#include "core/config_text.h"
 #include "core/display.h"
 #include "input/input.h"
 #include "support/fake_system_driver.h"
@@ -59,12 +60,11 @@ TEST(ConfigBytesTest, SettingsWithPoisonBytesKeepTheirFullscreenChoice) {
     // The choice read is the player's 0, not the default 1 a reader stopped by the bytes would give;
     // written back, the file holds it once and the bytes no more.
     EXPECT_EQ(get_config_int("game", "fullscreen", -1), 0);
-    flush_config_file();
+    releaseConfig("release");
     const std::string written = dir.readFile("settings.ini");
     EXPECT_EQ(written.find('\xFF'), std::string::npos) << written;
     EXPECT_NE(written.find("fullscreen = 0"), std::string::npos) << written;
     EXPECT_EQ(written.find("fullscreen", written.find("fullscreen") + 1), std::string::npos) << written;
-    set_config_file("release");
 }
 
 }  // namespace
