@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 
+#include "core/atomic_file.h"
+
 const char* const GAME_FOLDER_NAME = "grand-descent";
 const char* const INSTALLED_DATA_FROM_PROGRAM = "../share/games/grand-descent";
 
@@ -83,27 +85,13 @@ int makeFolders(const std::string& dir, std::string& failed) {
     return 0;
 }
 
-// Copies a file through a temporary beside the destination, so a half copy never takes its place.
+// Copies a file through the game's one writer, so a half copy never takes its place.
 bool copyFile(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
     if (!in) return false;
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    const std::string temporary = to + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes.str();
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), to.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return !in.bad() && writeFileAtomically(to, bytes.str()).ok();
 }
 
 }  // namespace

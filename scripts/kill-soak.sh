@@ -76,6 +76,7 @@ for run in $(seq 1 "$runs"); do
     (cd "$work" && GD_FAULT_FILE="score.brd:settings.ini:control-1.hmd:log.dat" GD_FAULT_SLOW_MS="$slow_ms" \
         LD_PRELOAD="$shim" exec "$E2E_BIN") >"$work/game.log" 2>&1 &
     pid=$!
+    E2E_GAME_PID=$pid
     (sleep "$(printf '%d.%03d' $((kill_ms / 1000)) $((kill_ms % 1000)))"; kill -9 "$pid" 2>/dev/null) &
     killer=$!
     # Drive the game until the kill: title, mode, course 1, and again after every completion.
