@@ -260,9 +260,7 @@ ALFONT_FONT* CAssetFont::get(std::string_view tag) const {
     // The game cannot draw its screens without its fonts: name the missing one and stop.
     saveFile(nativePath("log.dat"), std::string(tag.substr(0, MAX_LOGGED_TAG)));
     // The registries free nothing when the program ends, so release what is loaded now.
-    bitmapRegistry().unload();
-    soundRegistry().unload();
-    fontRegistry().unload();
+    releaseAllAssets();
     std::exit(0);
 }
 
@@ -281,6 +279,12 @@ CAssetFont fonts;
 CAssetBitmap& bitmapRegistry() { return bitmaps; }
 CAssetSound& soundRegistry() { return sounds; }
 CAssetFont& fontRegistry() { return fonts; }
+
+void releaseAllAssets() {
+    bitmaps.unload();
+    sounds.unload();
+    fonts.unload();
+}
 
 void drawSpriteByTag(BITMAP* dest, std::string_view tag, int x, int y) {
     BITMAP* sprite = bitmaps.get(tag);

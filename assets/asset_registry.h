@@ -89,6 +89,8 @@ protected:
 CAssetBitmap& bitmapRegistry();
 CAssetSound& soundRegistry();
 CAssetFont& fontRegistry();
+// Every loaded image, sound and font released, the three registries emptied.
+void releaseAllAssets();
 
 // Drawing by tag: a tag without an image draws nothing.
 void drawSpriteByTag(BITMAP* dest, std::string_view tag, int x, int y);

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_services.h"
 #include "assets/asset_registry.h"
 #include "audio/audio.h"
 #include "bench/bench_support.h"
@@ -262,7 +263,7 @@ int benchRide(const std::string& data, double seconds) {
     }
     CountingTimerDriver mouse(systemDriver());
     setSystemDriver(&mouse);
-    CEngine engine;
+    CEngine engine(gameServices());
     if (engine.initialise("Juno and Tali's Grand Descent") != 0) return 1;
     if (engine.loadResources() != 0) return 1;
     setEngineInstance(&engine);

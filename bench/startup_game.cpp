@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/game_services.h"
 #include "bench/bench_support.h"
 #include "core/engine.h"
+#include "states/intro_state.h"
 
 namespace {
 
@@ -56,6 +58,6 @@ int main(int argc, char** argv) {
     stages = argc > 1 && std::string(argv[1]) == "--stages";
     static FirstPresent watcher(systemDriver());
     setSystemDriver(&watcher);
-    return runGame();
+    return runGame(gameServices(), introState());
 }
 END_OF_MAIN()

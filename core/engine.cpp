@@ -6,17 +6,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "assets/asset_registry.h"
-#include "assets/ttf.h"
-#include "audio/audio.h"
 #include "core/close_button.h"
 #include "core/display.h"
 #include "core/frame_pacer.h"
 #include "core/state.h"
 #include "core/system_driver.h"
 #include "core/timer.h"
-#include "input/input.h"
-#include "states/intro_state.h"
 
 namespace {
 CEngine* publishedEngine = nullptr;
@@ -39,20 +34,20 @@ int CEngine::initialise(const char* title, int fullscreenOverride) {
     }
     srand(static_cast<unsigned>(time(nullptr)));
     if (display().setup(title, fullscreenOverride) != 0) return 1;
-    initAudio(audio());
-    initInput(input());
+    services.startAudio();
+    services.startInput();
     running = true;
     return 0;
 }
 
 int CEngine::loadResources() {
-    int result = audio().prepareMusic();
+    int result = services.prepareMusic();
     result |= display().createBuffers();
     return result;
 }
 
 void CEngine::releaseResources() {
-    shutdownAudio(audio());
+    services.stopAudio();
     display().releaseBuffers();
 }
 
@@ -60,13 +55,11 @@ void CEngine::shutdown() {
     // Whatever the current state still holds (the title picture, or every play asset when the
     // quit button ends the game) is released while the library is still up: the registries' own
     // destructors run after it is gone and free nothing.
-    bitmapRegistry().unload();
-    soundRegistry().unload();
-    fontRegistry().unload();
+    services.releaseAssets();
     releaseResources();
-    ttf_exit();
+    services.closeText();
     remove_timer();
-    removeDevices(input());
+    services.stopInput();
     allegro_exit();
     running = false;
 }
@@ -99,7 +92,7 @@ void CEngine::handleInput() { states.back()->handleInput(this); }
 void CEngine::update() { states.back()->update(this); }
 
 void CEngine::draw() {
-    serviceAudio(audio());
+    services.serviceAudio();
     states.back()->draw(this);
 }
 
@@ -126,8 +119,8 @@ void CEngine::runMainLoop() {
     }
 }
 
-int runGame(const LaunchOptions& options) {
-    CEngine* engine = new CEngine();
+int runGame(const LaunchOptions& options, const EngineServices& services, CState& firstState) {
+    CEngine* engine = new CEngine(services);
     if (engine->initialise(GAME_TITLE, options.fullscreenOverride) != 0) {
         delete engine;
         return EXIT_NO_GRAPHICS_MODE;
@@ -140,7 +133,7 @@ int runGame(const LaunchOptions& options) {
     setEngineInstance(engine);
     engine->setFrameCap(options.maxFps >= 0 ? options.maxFps : display().maxFpsSetting);
     gameTimer().install();
-    engine->changeState(&introState());
+    engine->changeState(&firstState);
     engine->runMainLoop();
     engine->shutdown();
     setEngineInstance(nullptr);

@@ -8,8 +8,26 @@
 
 class CState;
 
+// The services the engine starts, serves each frame and stops at the written steps of its
+// start-up and shutdown: sound, input, and the assets with their text layer. They live above
+// core/, so the engine names none of them; the program's entry hands the game's own set in
+// (app/game_services.h). An engine built without them runs states only, as tests and tools do.
+struct EngineServices {
+    void (*startAudio)() = [] {};
+    void (*startInput)() = [] {};
+    int (*prepareMusic)() = [] { return 0; };
+    void (*serviceAudio)() = [] {};      // before every frame's draw
+    void (*stopAudio)() = [] {};         // volumes written back, music closed
+    void (*releaseAssets)() = [] {};     // every loaded image, sound and font
+    void (*closeText)() = [] {};
+    void (*stopInput)() = [] {};
+};
+
 class CEngine {
 public:
+    CEngine() = default;
+    explicit CEngine(const EngineServices& services) : services(services) {}
+
     // 0, or 1 when the library, its timer or a graphics mode failed. fullscreenOverride as for
     // CDisplay::setup.
     int initialise(const char* title, int fullscreenOverride = -1);
@@ -41,6 +59,7 @@ public:
     void setRunning(bool value) { running = value; }
 
 private:
+    EngineServices services;
     std::vector<CState*> states;   // non-owning; last is the top
     bool running = false;
     int frameCap = 0;
@@ -50,9 +69,10 @@ private:
 CEngine* engineInstance();
 void setEngineInstance(CEngine* engine);
 
-// The whole program: start-up, main loop, shutdown. Returns the process exit status. The options
-// come from the command line (the folders are already chosen by then).
-int runGame(const LaunchOptions& options = LaunchOptions());
+// The whole program: start-up with the given services, the first state, the main loop, shutdown.
+// Returns the process exit status. The options come from the command line (the folders are
+// already chosen by then).
+int runGame(const LaunchOptions& options, const EngineServices& services, CState& firstState);
 
 // Exit status when no graphics mode can be set (also when the game library or its timer cannot
 // be started, which on X means there is no display).

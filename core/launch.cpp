@@ -7,7 +7,7 @@
 #include "core/game_folders.h"
 #include "core/paths.h"
 
-int launchGame(int argc, char* argv[]) {
+int launchGame(int argc, char* argv[], const EngineServices& services, CState& firstState) {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv, std::cout, std::cerr);
     if (parsed.exitNow) return parsed.exitStatus;
 
@@ -23,5 +23,5 @@ int launchGame(int argc, char* argv[]) {
         return 1;
     }
     setGameFolders(folders);
-    return runGame(parsed.options);
+    return runGame(parsed.options, services, firstState);
 }

@@ -33,6 +33,10 @@ inline int32_t shiftLeft(int32_t value, int32_t shift) {
 }
 inline int32_t shiftRight(int32_t value, int32_t shift) { return value >> clampShift(shift); }
 
+// A whole number as 16.16 fixed point (the library's itofix) without the undefined left shift of
+// a negative or too large value: wraps as the machine would.
+inline int32_t toFixed(int32_t value) { return shiftLeft(value, 16); }
+
 // Index clamped into [0, size - 1].
 inline int32_t clampIndex(int32_t index, int32_t size) {
     return index < 0 ? 0 : (index >= size ? size - 1 : index);

@@ -1,4 +1,5 @@
-// Tuning files: data/states/<name>.hms with an optional parent chain and image set.
+// Tuning files: data/states/<name>.hms with an optional parent chain and image set. The loader
+// fills the variables and names the image set; loading the images is the play state's business.
 //
 // A player can edit these files, so the loader bounds what it follows: names beyond the length
 // limits are not followed, a parent chain that leads back to one of its own files (or runs deeper
@@ -10,18 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "assets/asset_registry.h"
 #include "core/paths.h"
 #include "core/config_text.h"
 #include "datafiles/tuning_vars.h"
-#include "states/play_state.h"
 
 namespace {
 
 constexpr size_t MAX_TUNING_NAME = 47;   // keeps "data\states\" + name + ".hms" within 63
 constexpr size_t MAX_VALUE_LENGTH = 63;  // imageSet and parent values
 constexpr int MAX_CHAIN_DEPTH = 16;      // files in one chain, the named one included
-constexpr int32_t MAX_SECTION_SHIFT = 30;
 
 const char* const MISSING = "_does_Not_Exist";
 
@@ -138,24 +136,16 @@ void readTuningKeys(TuningVars& vars) {
         }
         vars.*k.asInt = get_config_int(k.section, k.key, vars.*k.asInt);
         if (k.asInt == &TuningVars::cvar_mapSectionWshift) {
-            int32_t& shift = vars.cvar_mapSectionWshift;
-            shift = shift < 0 ? 0 : (shift > MAX_SECTION_SHIFT ? MAX_SECTION_SHIFT : shift);
-            vars.sectionWidth = int32_t{1} << shift;
+            vars.cvar_mapSectionWshift = usableSectionShift(vars.cvar_mapSectionWshift);
+            vars.sectionWidth = int32_t{1} << vars.cvar_mapSectionWshift;
         }
     }
 }
 
-void reloadImageSet(const std::string& imageSet) {
-    CAssetBitmap& bitmaps = bitmapRegistry();
-    bitmaps.unload();
-    bitmaps.init();
-    bitmaps.load();
-    bitmaps.setDefinition(imageSet.c_str());
-    bitmaps.load();
-}
-
 // chain: the files being loaded, outermost first (the named file, its parent, ...).
-int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::vector<std::string>& chain) {
+// imageSet: the set the chain loads last, the nearest file that names one; untouched when none does.
+int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::vector<std::string>& chain,
+                std::string& imageSetOut) {
     if (name.size() > MAX_TUNING_NAME) return 1;
     const std::string path = tuningPath(name);
     selectConfigForReading(path);
@@ -175,7 +165,7 @@ int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::ve
         for (const std::string& visited : chain) loops = loops || visited == parent;
         if (!loops && static_cast<int>(chain.size()) < MAX_CHAIN_DEPTH && parent.size() <= MAX_TUNING_NAME) {
             chain.push_back(parent);
-            loadChained(vars, parent, 0, chain);
+            loadChained(vars, parent, 0, chain, imageSetOut);
             chain.pop_back();
             selectConfigForReading(path);
         }
@@ -184,7 +174,7 @@ int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::ve
     readTuningKeys(vars);
 
     const bool noImages = imageSet.empty() || equalsIgnoringCase(imageSet, "noLoad");
-    if (!noImages && imageSet.size() <= MAX_VALUE_LENGTH) reloadImageSet(imageSet);
+    if (!noImages && imageSet.size() <= MAX_VALUE_LENGTH) imageSetOut = imageSet;
 
     if (!keepOpen) set_config_file("");
     return 0;
@@ -192,13 +182,12 @@ int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::ve
 
 }  // namespace
 
-int loadTuningFile(TuningVars& vars, const char* name, int keepOpen) {
+int loadTuningFile(TuningVars& vars, const char* name, int keepOpen, std::string* imageSet) {
+    if (imageSet) imageSet->clear();
     if (!name) return 1;
     std::vector<std::string> chain{name};
-    return loadChained(vars, name, keepOpen, chain);
-}
-
-int loadPlayTuning(CStatePlay& play, int keepOpen) {
-    if (play.world.courseNumber < 0) return 1;
-    return loadTuningFile(play.tuning, ("play-" + std::to_string(play.world.courseNumber)).c_str(), keepOpen);
+    std::string named;
+    const int result = loadChained(vars, name, keepOpen, chain, named);
+    if (imageSet) *imageSet = named;
+    return result;
 }

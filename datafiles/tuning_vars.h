@@ -2,6 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+// The largest section shift that still gives a positive 32-bit section width; the loader keeps
+// cvar_mapSectionWshift in 0..30 and the course code reads any other value as the nearest.
+constexpr int32_t MAX_SECTION_SHIFT = 30;
+inline int32_t usableSectionShift(int32_t shift) {
+    return shift < 0 ? 0 : (shift > MAX_SECTION_SHIFT ? MAX_SECTION_SHIFT : shift);
+}
 
 struct TuningVars {
     float cvar_inputDampen = 0;
@@ -70,8 +78,6 @@ struct TuningVars {
 
 // Loads data/states/<name>.hms and its parent chain into vars. 1 when the file is missing
 // (no imageSet in [include]), 0 when read. keepOpen 0 deselects the configuration file.
-int loadTuningFile(TuningVars& vars, const char* name, int keepOpen);
-
-class CStatePlay;
-// Loads play-<courseNumber>; 1 and nothing loaded when courseNumber is negative.
-int loadPlayTuning(CStatePlay& play, int keepOpen);
+// imageSet, when given, receives the image set the chain names last (the nearest file with one
+// that is neither "noLoad" nor empty), or "" when no file names one: the caller loads it.
+int loadTuningFile(TuningVars& vars, const char* name, int keepOpen, std::string* imageSet = nullptr);

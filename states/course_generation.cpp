@@ -48,6 +48,18 @@ int32_t readLittleEndian(const unsigned char* p) {
 
 }  // namespace
 
+int loadPlayTuning(CStatePlay& play, int keepOpen) {
+    if (play.world.courseNumber < 0) return 1;
+    std::string imageSet;
+    const std::string name = "play-" + std::to_string(play.world.courseNumber);
+    if (loadTuningFile(play.tuning, name.c_str(), keepOpen, &imageSet) != 0) return 1;
+    if (!imageSet.empty()) {
+        play.loadImageSet(imageSet);
+        if (!keepOpen) set_config_file("");
+    }
+    return 0;
+}
+
 int CStatePlay::generateCourse() {
     const int loaded = loadPlayTuning(*this, 1);
 

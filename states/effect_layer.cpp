@@ -10,8 +10,13 @@
 #include "core/safe_math.h"
 #include "core/system_driver.h"
 #include "core/timer.h"
+#include "states/course_math.h"
 
 namespace {
+
+// Angles only matter modulo a turn; keeping them there also keeps the library's table lookups
+// away from overflowing their index arithmetic.
+using coursemath::oneTurn;
 
 // Built before the game seeds rand(), so the first snow field is the same at every start.
 EffectLayer layer;
@@ -26,10 +31,6 @@ fixed spinFrom(double unitsPerTick) { return ftofix(unitsPerTick); }
 fixed randomSpin(double scale) { return spinFrom(((std::rand() % 100) / 20.0 - 2.5) * scale); }
 
 fixed angleUnits(int64_t units) { return itofix(static_cast<int>(units & 255)); }
-
-// Angles only matter modulo a turn (256 units, 0x1000000 in 16.16); keeping them there also
-// keeps the library's table lookups away from overflowing their index arithmetic.
-fixed oneTurn(fixed angle) { return angle & 0x00FFFFFF; }
 
 // Turning keeps going for as long as the particle lives: wrap instead of overflowing.
 fixed turned(fixed angle, fixed spin) { return oneTurn(wrapAdd(angle, spin)); }
@@ -53,11 +54,7 @@ float wrapInto(float v, float size) {
 float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 // Screen positions for drawing: truncated, and kept where line clipping works in int arithmetic.
-int drawCoord(float v) {
-    constexpr int32_t LIMIT = 30000;
-    const int32_t i = truncToInt(v);
-    return i < -LIMIT ? -LIMIT : (i > LIMIT ? LIMIT : i);
-}
+int drawCoord(float v) { return coursemath::screenCoord(truncToInt(v)); }
 
 void crossOffsets(fixed angle, double factor, int& dx, int& dy) {
     const fixed f = ftofix(factor);

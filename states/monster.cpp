@@ -6,9 +6,10 @@
 #include "core/system_driver.h"
 #include "core/timer.h"
 #include "states/play_state.h"
-#include "states/riding_math.h"
+#include "states/rider.h"
+#include "states/course_math.h"
 
-using riding::smoothToward;
+using coursemath::smoothToward;
 
 namespace {
 
@@ -34,28 +35,12 @@ void CStatePlay::moveMonster() {
     w.monsterSpeed = speed;
 
     // The monster can pass either end of the course (it never catches in Practice): its section
-    // is kept on the course, and beyond the last point the ground is level.
-    const int32_t shift = riding::usableShift(t.sectionShift());
-    const int32_t s = clampIndex(shiftRight(w.monsterXi, shift), COURSE_POINTS);
-    const int32_t width = shiftLeft(1, shift);
-    const int32_t x0 = shiftLeft(s, shift);
-    const int32_t here = riding::pointHeight(course, s);
-    const int32_t next = riding::pointHeight(course, s + 1);
-    const int32_t offset = wrapSub(w.monsterXi, x0);
+    // is kept on the course, and beyond the last point the ground is level. It is tilted along
+    // the line to the ground point at the farther end of its section.
+    w.monsterAngle = smoothToward(w.monsterAngle, fixtof(slopeAngleAt(w.monsterXi, w.monsterYi)), t.cvar_bossFloatAngleDrift);
+    w.monsterAngleFixed = coursemath::wholeAngleFixed(w.monsterAngle);
 
-    // Tilted along the line to the ground point at the farther end of its section.
-    fixed angle;
-    if (offset > width / 2) {
-        angle = fixatan2(riding::toFixed(wrapSub(w.monsterYi, here)), riding::toFixed(offset));
-    } else {
-        angle = fixatan2(riding::toFixed(wrapSub(next, w.monsterYi)),
-                         riding::toFixed(wrapSub(wrapAdd(x0, width), w.monsterXi)));
-    }
-    w.monsterAngle = smoothToward(w.monsterAngle, fixtof(riding::toFixed(fixtoi(angle))), t.cvar_bossFloatAngleDrift);
-    w.monsterAngleFixed = riding::wholeAngleFixed(w.monsterAngle);
-
-    const int32_t ground = wrapAdd(here, shiftRight(wrapMul(wrapSub(next, here), offset), shift));
-    const int32_t hover = wrapSub(ground, t.cvar_bossHeightAboveGround);
+    const int32_t hover = wrapSub(groundHeightAt(w.monsterXi), t.cvar_bossHeightAboveGround);
     w.monsterY = smoothToward(w.monsterY, static_cast<float>(hover), t.cvar_bossFloatHeightDrift);
 
     w.monsterX += w.monsterSpeed;
@@ -67,7 +52,7 @@ void CStatePlay::moveMonster() {
         systemDriver().fillScreen(makecol(255, 0, 0));
         systemDriver().rest(300);
         w.caughtCount = wrapAdd(w.caughtCount, 1);
-        queueSound(audio(), w.characterIsJuno ? "J_DIE_SFX" : "T_DIE_SFX");
+        queueSound(audio(), riderFor(w.characterIsJuno).death);
         if (w.livesLeft > 1) {
             --w.livesLeft;
             placeSkier();
@@ -89,7 +74,7 @@ void CStatePlay::monsterSounds() {
         if (r % 10 < 8 && distance > SCREAM_RANGE) {
             queueSound(audio(), "ROAR1_SFX");
         } else {
-            queueSound(audio(), w.characterIsJuno ? "SCREAM_JUNO_SFX" : "SCREAM_TALI_SFX");
+            queueSound(audio(), riderFor(w.characterIsJuno).scream);
         }
         w.monsterSoundTime = wrapAdd(now, 200 + rand() % 300);
     }

@@ -7,7 +7,8 @@
 #include "datafiles/records.h"
 #include "states/effect_layer.h"
 #include "states/play_state.h"
-#include "states/riding_math.h"
+#include "states/course_math.h"
+#include "states/rider.h"
 
 namespace {
 
@@ -49,12 +50,12 @@ void CStatePlay::testObjects(int section) {
 
     // The rider's feet as stored at the end of the previous tick, against the object's base.
     const int64_t y = w.skierYi;
-    const int64_t m = riding::objectBase(course, s);
+    const int64_t m = coursemath::objectBase(course, s);
 
     switch (kind) {
     case OBJECT_ROCK:
         if (y > m - t.cvar_objectsRockHeightTop) {
-            queueSound(audio(), w.characterIsJuno ? "J_PAIN_SFX" : "T_PAIN_SFX");
+            queueSound(audio(), riderFor(w.characterIsJuno).pain);
             w.crashCount = wrapAdd(w.crashCount, 1);
             w.collisionCount = wrapAdd(w.collisionCount, 1);
             systemDriver().fillScreen(makecol(0, 0, 0));

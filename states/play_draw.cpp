@@ -15,40 +15,34 @@
 #include "core/system_driver.h"
 #include "core/timer.h"
 #include "datafiles/records.h"
+#include "states/course_math.h"
 #include "states/effect_layer.h"
 #include "states/play_state.h"
+#include "states/rider.h"
 
 namespace {
 
-// Course files and tuning files can put the ground and the sprites anywhere. Sprite positions
-// are pinned to a range where the library's fixed-point rotation cannot overflow; any sprite
-// that far out is off the screen either way.
-constexpr int64_t SPRITE_COORD_LIMIT = 30000;
 // The library's polygon filler keeps x in 14 bits and walks every scanline from the top vertex,
 // so ground segments reaching further than this past the screen are filled column by column.
 constexpr int64_t POLYGON_MARGIN = 4096;
 
-int spriteCoord(int64_t v) {
-    return static_cast<int>(v < -SPRITE_COORD_LIMIT ? -SPRITE_COORD_LIMIT : (v > SPRITE_COORD_LIMIT ? SPRITE_COORD_LIMIT : v));
-}
+using coursemath::screenCoord;
 
-// The library's itofix and pivot_sprite shift negative values left, which is undefined; these
-// make the same 16.16 values with a defined shift.
-fixed toFixed(int32_t value) { return static_cast<fixed>(static_cast<uint32_t>(value) << 16); }
-fixed wholeAngle(fixed angle) { return toFixed(fixtoi(angle)); }
-
+// Course files and tuning files can put the ground and the sprites anywhere: sprite positions go
+// through screenCoord. The library's pivot_sprite shifts negative values left, which is
+// undefined; this makes the same 16.16 values with a defined shift.
 void pivotSprite(BITMAP* dest, BITMAP* sprite, int x, int y, int cx, int cy, fixed angle) {
     dest->vtable->pivot_scaled_sprite_flip(dest, sprite, toFixed(x), toFixed(y), toFixed(cx), toFixed(cy), angle,
                                            0x10000, FALSE);
 }
 
 void drawSprite(BITMAP* dest, BITMAP* sprite, int64_t x, int64_t y) {
-    if (sprite) draw_sprite(dest, sprite, spriteCoord(x), spriteCoord(y));
+    if (sprite) draw_sprite(dest, sprite, screenCoord(x), screenCoord(y));
 }
 
 // Stands the sprite on (x, y) by the middle of its bottom edge and turns it about that point.
 void drawStanding(BITMAP* dest, BITMAP* sprite, int64_t x, int64_t y, fixed angle) {
-    if (sprite) pivotSprite(dest, sprite, spriteCoord(x), spriteCoord(y), sprite->w / 2, sprite->h, wholeAngle(angle));
+    if (sprite) pivotSprite(dest, sprite, screenCoord(x), screenCoord(y), sprite->w / 2, sprite->h, coursemath::wholeAngle(angle));
 }
 
 // rectfill as the library does it (corners in either order, clipped to the clip rectangle),
@@ -170,8 +164,7 @@ void CStatePlay::draw(CEngine*) {
 
     blitByTag(buffer, "BG_IMG", 0, 0, 0, 0, w, h);
 
-    // A shift outside 0..30 would make the spacing meaningless; it is held to that range.
-    const int32_t shift = tuning.sectionShift() < 0 ? 0 : (tuning.sectionShift() > 30 ? 30 : tuning.sectionShift());
+    const int32_t shift = coursemath::usableShift(tuning.sectionShift());
     const int64_t spacing = int64_t{1} << shift;
     const int64_t cameraX = world.cameraXi;
     const int64_t cameraY = world.cameraYi;
@@ -213,20 +206,19 @@ void CStatePlay::draw(CEngine*) {
 
     if (world.pauseStamp != 0 || (world.deathCountdown > 0 && dozivar)) drawOverlay(buffer, world, w, h);
 
-    const int64_t skierColumn =
-        (cameraX + (w >> 2) + truncToInt(world.skierSpeed * static_cast<float>(w >> 1))) >> shift;
+    // The rider is drawn while the lead point's section lies on the course.
+    const Rider& rider = riderFor(world.characterIsJuno);
+    const int32_t skierColumn = shiftRight(coursemath::leadPoint(world, w), shift);
     if (skierColumn >= 0 && skierColumn < COURSE_POINTS) {
         const int64_t sx = int64_t{world.skierXi} - cameraX;
         const int64_t sy = int64_t{world.skierYi} - cameraY;
-        const bool juno = world.characterIsJuno != 0;
         if (world.deathCountdown < 0) {
-            BITMAP* body = world.tucking ? bitmaps.get(juno ? "JUNO_TUCK_IMG" : "TALI_TUCK_IMG")
-                                         : bitmaps.get(juno ? "JUNO_IMG" : "TALI_IMG");
+            BITMAP* body = bitmaps.get(bodyPicture(rider, world.tucking));
             if (body) world.skierSpriteHeight = body->h;
             drawStanding(buffer, body, sx, sy, world.bodyAngleFixed);
-            drawStanding(buffer, bitmaps.get(juno ? "JUNO_BOARD_IMG" : "TALI_BOARD_IMG"), sx, sy, world.boardAngleFixed);
+            drawStanding(buffer, bitmaps.get(rider.board), sx, sy, world.boardAngleFixed);
         } else {
-            drawStanding(buffer, bitmaps.get(juno ? "JUNO_SAD_IMG" : "TALI_SAD_IMG"), sx, sy + 20, world.groundAngle);
+            drawStanding(buffer, bitmaps.get(rider.fallen), sx, sy + 20, world.groundAngle);
         }
     }
 
@@ -241,7 +233,7 @@ void CStatePlay::draw(CEngine*) {
     const int black = makecol(0, 0, 0);
     ALFONT_FONT* headline = fontRegistry().get("ANKLE_HG_TTF");
     if (dozivar) {
-        drawSpriteByTag(buffer, world.characterIsJuno ? "JUNO_LIFE_IMG" : "TALI_LIFE_IMG", 20, h - 55);
+        drawSpriteByTag(buffer, rider.lifeIcon, 20, h - 55);
         ttf_textprintf_aa(buffer, headline, 70, h - 55, black, "x%i", wrapSub(world.livesLeft, 1));
     } else {
         const int dx = 2 - (rand() % 4);

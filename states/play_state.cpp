@@ -26,6 +26,15 @@ void CStatePlay::loadPlayAssets() {
     fontRegistry().load();
 }
 
+void CStatePlay::loadImageSet(const std::string& imageSet) {
+    CAssetBitmap& bitmaps = bitmapRegistry();
+    bitmaps.unload();
+    bitmaps.init();
+    bitmaps.load();
+    bitmaps.setDefinition(imageSet.c_str());
+    bitmaps.load();
+}
+
 void CStatePlay::init() {
     CAudio& sound = audio();
     // The title's anvil is queued just before this state is entered; the frame flush below would
@@ -58,8 +67,6 @@ void CStatePlay::init() {
 
 void CStatePlay::cleanup() {
     resetWorld();
-    bitmapRegistry().unload();
-    soundRegistry().unload();
-    fontRegistry().unload();
+    releaseAllAssets();
     display().confineMouse();
 }

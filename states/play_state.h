@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <string>
 
 #include "core/state.h"
 #include "datafiles/tuning_vars.h"
@@ -27,6 +28,8 @@ public:
 
     // The images, effects and fonts of the selection and the ride (play_state.cpp).
     void loadPlayAssets();
+    // A course's own pictures: the bitmap registry rebuilt as "bitmap-1" and the named set.
+    void loadImageSet(const std::string& imageSet);
 
     // Course selection (play_selection.cpp).
     void runSelectionScreen();
@@ -54,3 +57,7 @@ public:
 };
 
 CStatePlay& playState();
+
+// Loads the tuning file play-<courseNumber> and its chain into play.tuning, then the image set it
+// names. 1 and nothing loaded when courseNumber is negative or the file is missing.
+int loadPlayTuning(CStatePlay& play, int keepOpen);

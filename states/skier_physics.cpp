@@ -9,9 +9,9 @@
 #include "input/input.h"
 #include "states/effect_layer.h"
 #include "states/play_state.h"
-#include "states/riding_math.h"
+#include "states/course_math.h"
 
-using riding::smoothToward;
+using coursemath::smoothToward;
 
 namespace {
 
@@ -36,7 +36,7 @@ struct SprayBox {
 };
 
 SprayBox sprayBox(const PlayWorld& w) {
-    const fixed a = riding::oneTurn(w.monsterAngleFixed);
+    const fixed a = coursemath::oneTurn(w.monsterAngleFixed);
     const float cx = fixtof(ftofix(fixtof(fixcos(a)) * 48.0));
     const float sy = fixtof(ftofix(fixtof(-fixsin(a)) * 48.0));
     SprayBox box;
@@ -84,6 +84,137 @@ void groundSpray(const PlayWorld& w) {
     }
 }
 
+// ---- the skier step, one function per step of its written order ----
+
+// Steps 3 and 4: the ground under the lead point; the rider follows the lead point across and the
+// followed ground down.
+void followLeadPoint(PlayWorld& w, const TuningVars& t, const CourseArrays& course, int32_t lead) {
+    const int32_t ground = coursemath::groundHeightAt(course, t.sectionShift(), lead);
+    w.groundAngle = coursemath::slopeAngleAt(course, t.sectionShift(), lead, ground);
+    w.skierX = smoothToward(w.skierX, static_cast<float>(lead), t.cvar_playerFloatXPosDrift);
+    w.skierGroundY = smoothToward(w.skierGroundY, static_cast<float>(ground), t.cvar_playerFloatYPosDrift);
+    w.skierXi = truncToInt(w.skierX);
+}
+
+// Step 6: the rest of a jump's rise, decaying.
+void riseWithJump(PlayWorld& w, const TuningVars& t) {
+    if (w.jumpVelocity > 0) {
+        w.skierY -= w.jumpVelocity * t.cvar_playerJumpDampen;
+        w.jumpVelocity -= t.cvar_playerJumpDecay;
+    }
+}
+
+// Step 7: the mouse leans the target body angle; the body follows it.
+void steer(PlayWorld& w, const TuningVars& t) {
+    int dx = 0, dy = 0;
+    getMouseMovement(input(), dx, dy);
+    w.steerAngle += dx * t.cvar_inputDampen;
+    if (w.steerAngle > t.cvar_mapBodyAngleMax) {
+        w.steerAngle = t.cvar_mapBodyAngleMax;
+    } else if (w.steerAngle < -t.cvar_mapBodyAngleMax) {
+        w.steerAngle = -t.cvar_mapBodyAngleMax;
+    }
+    w.bodyAngle = smoothToward(w.bodyAngle, w.steerAngle, t.cvar_playerFloatAngleDrift);
+}
+
+// Step 8: above the followed ground, drag, the tuck's pull and gravity. True when airborne
+// (tested before gravity moved the rider).
+bool flyIfAirborne(PlayWorld& w, const TuningVars& t) {
+    const bool airborne = w.skierY < w.skierGroundY;
+    if (airborne) {
+        if (w.skierGroundY - w.skierY > 2 * t.cvar_playerOnGroundMagnetRange) w.highAirborne = 1;
+        w.skierSpeed = w.skierSpeed * (t.cvar_mapWindResistanceInverse - 1) / t.cvar_mapWindResistanceInverse;
+        if (w.tucking) {
+            w.fallVelocity += t.cvar_playerTuckDownforce;
+            if (w.skierY > w.skierGroundY - t.cvar_playerOnGroundMagnetRange) {
+                w.skierY = smoothToward(w.skierY, w.skierGroundY, t.cvar_playerTuckYPosDrift);
+            }
+        }
+        w.fallVelocity += t.cvar_mapGravity;
+        w.skierY += w.fallVelocity;
+    }
+    return airborne;
+}
+
+// Step 9: clear of the ground, the board turns toward the body.
+void turnBoardInTheAir(PlayWorld& w, const TuningVars& t) {
+    if (w.skierY < w.skierGroundY - t.cvar_playerOnGroundMagnetRange) {
+        w.boardAngle = smoothToward(w.boardAngle, w.bodyAngle, t.cvar_playerFloatBoardAngleDrift);
+    }
+}
+
+// The landing after a high flight: a body too far off the slope is a crash (a white flash
+// straight to the screen, the countdown), otherwise a clean landing. Both throw snow.
+void land(PlayWorld& w, const TuningVars& t) {
+    // bodyAngleFixed still holds the previous tick's angle here.
+    const int32_t delta = fixtoi(wrapSub(w.bodyAngleFixed, w.groundAngle));
+    const float difference = static_cast<float>(delta < 0 ? -static_cast<int64_t>(delta) : delta);
+    if (difference > t.cvar_playerLegBreakAngDelta) {
+        queueSound(audio(), "POOF_SFX");
+        w.crashCount = wrapAdd(w.crashCount, 1);
+        effectLayer().crashBurst(w.skierX - w.cameraX, w.skierY - w.cameraY);
+        systemDriver().fillScreen(makecol(255, 255, 255));
+        systemDriver().rest(50);
+        w.deathCountdown = t.cvar_playerTimeHSTilResetAfterDeath;
+        landingSpray(w, 4);
+    } else {
+        queueSound(audio(), "LANDING_SFX");
+        landingSpray(w, 3);
+    }
+}
+
+// The speed law, from the heights at both ends of the lead point's section s.
+float speedOnTheGround(const PlayWorld& w, const TuningVars& t, const CourseArrays& course, int32_t s) {
+    float v = w.skierSpeed;
+    if (v < t.cvar_playerPushThresholdWayTooSlow) {
+        v = (t.cvar_playerPushThresholdWayTooSlowDampen * v + t.cvar_playerPushThresholdWayTooSlowForce) /
+            t.cvar_playerPushThresholdWayTooSlowDampen;
+    } else if (v < t.cvar_playerPushThresholdTooSlow) {
+        v = smoothToward(v, t.cvar_playerPushThresholdTooSlowForce, t.cvar_playerPushThresholdTooSlowDampen);
+    }
+    const int64_t postureDelta = truncToInt(w.boardAngle - w.bodyAngle);
+    const float posture = 1 - static_cast<float>(postureDelta < 0 ? -postureDelta : postureDelta) / t.cvar_mapBodyAngleMax;
+    const float q = posture * posture;
+    const int64_t a = coursemath::pointHeight(course, s);
+    const int64_t bPlusMargin = static_cast<int64_t>(coursemath::pointHeight(course, s + 1)) + t.cvar_mapBenefitOfDoubtSlope;
+    const int64_t rise = a - bPlusMargin;
+    float power = t.cvar_playerPowerDampenMin +
+                  t.cvar_playerPowerDampenNumerator / static_cast<float>((rise < 0 ? -rise : rise) + 1);
+    if (a < bPlusMargin) {
+        // Descending, or rising by less than the margin.
+        v = v + t.cvar_playerRateOfAcceleration * q / power;
+        if (v > 1.0f) v = 1.0f;
+    } else {
+        // The name ending in Tuck is the one that serves the upright rider.
+        power += w.tucking ? t.cvar_playerRateOfDecelerationUphill : t.cvar_playerRateOfDecelerationUphillTuck;
+        v = (v * (power - 1) + (q - t.cvar_playerUphillNegativeOffset) * t.cvar_playerUphillScalar) / power;
+    }
+    return v;
+}
+
+// Step 10, in contact with the ground: the landing test or the ground spray, the speed law, and
+// the rider and board settling onto the slope.
+void meetGround(PlayWorld& w, const TuningVars& t, const CourseArrays& course, int32_t s, bool airborne) {
+    if (airborne && w.highAirborne) {
+        land(w, t);
+        w.highAirborne = 0;
+    } else {
+        groundSpray(w);
+    }
+    w.skierSpeed = speedOnTheGround(w, t, course, s);
+    w.jumpVelocity = 0;
+    w.fallVelocity = 0;
+    w.skierY = smoothToward(w.skierY, w.skierGroundY, t.cvar_playerFloatYPosDriftOnGroundBonus);
+    w.boardAngle = smoothToward(w.boardAngle, fixtof(w.groundAngle), t.cvar_playerFloatBoardAngleDriftOnGroundBonus);
+}
+
+// Step 11: the whole-number copies that drawing and the next landing test read.
+void storeWholeValues(PlayWorld& w) {
+    w.bodyAngleFixed = coursemath::wholeAngleFixed(w.bodyAngle);
+    w.boardAngleFixed = coursemath::wholeAngleFixed(w.boardAngle);
+    w.skierYi = truncToInt(w.skierY);
+}
+
 }  // namespace
 
 void CStatePlay::update(CEngine*) {
@@ -129,111 +260,19 @@ void CStatePlay::update(CEngine*) {
 void CStatePlay::skierStep() {
     PlayWorld& w = world;
     const TuningVars& t = tuning;
-    const int screenW = systemDriver().screenWidth();
 
     // The rider is pulled toward a lead point ahead of the camera; the camera follows the rider.
-    const int32_t lead = wrapAdd(wrapAdd(w.cameraXi, screenW / 4), truncToInt(w.skierSpeed * (screenW / 2)));
-    const int32_t s = shiftRight(lead, riding::usableShift(t.sectionShift()));
+    const int32_t lead = coursemath::leadPoint(w, systemDriver().screenWidth());
+    const int32_t s = shiftRight(lead, coursemath::usableShift(t.sectionShift()));
     if (s < 0 || s > COURSE_POINTS - 1 || w.deathCountdown >= 0) return;
 
-    const int32_t ground = groundHeightAt(lead);
-    w.groundAngle = slopeAngleAt(lead, ground);
-
-    w.skierX = smoothToward(w.skierX, static_cast<float>(lead), t.cvar_playerFloatXPosDrift);
-    w.skierGroundY = smoothToward(w.skierGroundY, static_cast<float>(ground), t.cvar_playerFloatYPosDrift);
-    w.skierXi = truncToInt(w.skierX);
-
+    followLeadPoint(w, t, course, lead);
     testObjects(s);
-
-    if (w.jumpVelocity > 0) {
-        w.skierY -= w.jumpVelocity * t.cvar_playerJumpDampen;
-        w.jumpVelocity -= t.cvar_playerJumpDecay;
-    }
-
-    int dx = 0, dy = 0;
-    getMouseMovement(input(), dx, dy);
-    w.steerAngle += dx * t.cvar_inputDampen;
-    if (w.steerAngle > t.cvar_mapBodyAngleMax) {
-        w.steerAngle = t.cvar_mapBodyAngleMax;
-    } else if (w.steerAngle < -t.cvar_mapBodyAngleMax) {
-        w.steerAngle = -t.cvar_mapBodyAngleMax;
-    }
-    w.bodyAngle = smoothToward(w.bodyAngle, w.steerAngle, t.cvar_playerFloatAngleDrift);
-
-    const bool airborne = w.skierY < w.skierGroundY;
-    if (airborne) {
-        if (w.skierGroundY - w.skierY > 2 * t.cvar_playerOnGroundMagnetRange) w.highAirborne = 1;
-        w.skierSpeed = w.skierSpeed * (t.cvar_mapWindResistanceInverse - 1) / t.cvar_mapWindResistanceInverse;
-        if (w.tucking) {
-            w.fallVelocity += t.cvar_playerTuckDownforce;
-            if (w.skierY > w.skierGroundY - t.cvar_playerOnGroundMagnetRange) {
-                w.skierY = smoothToward(w.skierY, w.skierGroundY, t.cvar_playerTuckYPosDrift);
-            }
-        }
-        w.fallVelocity += t.cvar_mapGravity;
-        w.skierY += w.fallVelocity;
-    }
-
-    if (w.skierY < w.skierGroundY - t.cvar_playerOnGroundMagnetRange) {
-        w.boardAngle = smoothToward(w.boardAngle, w.bodyAngle, t.cvar_playerFloatBoardAngleDrift);
-    }
-
-    if (w.skierY > w.skierGroundY - t.cvar_playerOnGroundCloserRange) {
-        if (airborne && w.highAirborne) {
-            // bodyAngleFixed still holds the previous tick's angle here.
-            const int32_t delta = fixtoi(wrapSub(w.bodyAngleFixed, w.groundAngle));
-            const float difference = static_cast<float>(delta < 0 ? -static_cast<int64_t>(delta) : delta);
-            if (difference > t.cvar_playerLegBreakAngDelta) {
-                queueSound(audio(), "POOF_SFX");
-                w.crashCount = wrapAdd(w.crashCount, 1);
-                effectLayer().crashBurst(w.skierX - w.cameraX, w.skierY - w.cameraY);
-                systemDriver().fillScreen(makecol(255, 255, 255));
-                systemDriver().rest(50);
-                w.deathCountdown = t.cvar_playerTimeHSTilResetAfterDeath;
-                landingSpray(w, 4);
-            } else {
-                queueSound(audio(), "LANDING_SFX");
-                landingSpray(w, 3);
-            }
-            w.highAirborne = 0;
-        } else {
-            groundSpray(w);
-        }
-
-        // Speed law, from the heights at both ends of the lead point's section.
-        float v = w.skierSpeed;
-        if (v < t.cvar_playerPushThresholdWayTooSlow) {
-            v = (t.cvar_playerPushThresholdWayTooSlowDampen * v + t.cvar_playerPushThresholdWayTooSlowForce) /
-                t.cvar_playerPushThresholdWayTooSlowDampen;
-        } else if (v < t.cvar_playerPushThresholdTooSlow) {
-            v = smoothToward(v, t.cvar_playerPushThresholdTooSlowForce, t.cvar_playerPushThresholdTooSlowDampen);
-        }
-        const int64_t postureDelta = truncToInt(w.boardAngle - w.bodyAngle);
-        const float posture = 1 - static_cast<float>(postureDelta < 0 ? -postureDelta : postureDelta) / t.cvar_mapBodyAngleMax;
-        const float q = posture * posture;
-        const int64_t a = riding::pointHeight(course, s);
-        const int64_t bPlusMargin = static_cast<int64_t>(riding::pointHeight(course, s + 1)) + t.cvar_mapBenefitOfDoubtSlope;
-        const int64_t rise = a - bPlusMargin;
-        float power = t.cvar_playerPowerDampenMin +
-                      t.cvar_playerPowerDampenNumerator / static_cast<float>((rise < 0 ? -rise : rise) + 1);
-        if (a < bPlusMargin) {
-            // Descending, or rising by less than the margin.
-            v = v + t.cvar_playerRateOfAcceleration * q / power;
-            if (v > 1.0f) v = 1.0f;
-        } else {
-            // The name ending in Tuck is the one that serves the upright rider.
-            power += w.tucking ? t.cvar_playerRateOfDecelerationUphill : t.cvar_playerRateOfDecelerationUphillTuck;
-            v = (v * (power - 1) + (q - t.cvar_playerUphillNegativeOffset) * t.cvar_playerUphillScalar) / power;
-        }
-        w.skierSpeed = v;
-
-        w.jumpVelocity = 0;
-        w.fallVelocity = 0;
-        w.skierY = smoothToward(w.skierY, w.skierGroundY, t.cvar_playerFloatYPosDriftOnGroundBonus);
-        w.boardAngle = smoothToward(w.boardAngle, fixtof(w.groundAngle), t.cvar_playerFloatBoardAngleDriftOnGroundBonus);
-    }
-
-    w.bodyAngleFixed = riding::wholeAngleFixed(w.bodyAngle);
-    w.boardAngleFixed = riding::wholeAngleFixed(w.boardAngle);
-    w.skierYi = truncToInt(w.skierY);
+    riseWithJump(w, t);
+    steer(w, t);
+    const bool airborne = flyIfAirborne(w, t);
+    turnBoardInTheAir(w, t);
+    // In contact: within the closer range of the followed ground, after gravity moved the rider.
+    if (w.skierY > w.skierGroundY - t.cvar_playerOnGroundCloserRange) meetGround(w, t, course, s, airborne);
+    storeWholeValues(w);
 }

@@ -128,6 +128,28 @@ TEST_F(RidingMonsterTest, FloatsTowardItsHeightAndStaysOnTheCourseBeyondItsEnd) 
     }
 }
 
+// An edited course with steep, wide sections: the rise times the offset into the section does
+// not fit in 32 bits. The monster floats over the same ground the rider stands on.
+TEST_F(RidingMonsterTest, FloatsOverTheRidersGroundWhereTheProductOverflows) {
+    t.cvar_mapSectionWshift = 14;
+    t.sectionWidth = 1 << 14;
+    t.cvar_bossFloatHeightDrift = 1;   // straight to its height
+    w.practiceMode = 1;
+    w.monsterStartTime = 0;
+    monsterBehind(0);
+    play.course.courseHeight[3] = -2000000000;
+    play.course.courseHeight[4] = 2000000000;
+    for (int32_t offset : {1, 5000, 12000, 16383}) {
+        const int32_t x = 3 * (1 << 14) + offset;
+        w.monsterX = static_cast<float>(x);
+        w.monsterXi = x;
+        const int32_t ground = play.groundHeightAt(x);
+        play.moveMonster();
+        EXPECT_EQ(w.monsterY, static_cast<float>(ground - 60)) << offset;
+        EXPECT_GE(int64_t{ground}, -2000000000) << offset;
+    }
+}
+
 TEST_F(RidingMonsterTest, VoiceAnnouncesThenRoarsOrScreamsWhileClose) {
     // First active frame: the announcement, then the next sound 2 to 6 seconds later.
     srand(3);

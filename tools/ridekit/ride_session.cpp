@@ -13,6 +13,7 @@
 #include "core/timer.h"
 #include "input/input.h"
 #include "states/play_state.h"
+#include "states/rider.h"
 
 namespace fs = std::filesystem;
 
@@ -71,8 +72,7 @@ bool RideSession::tick(const TickInput& in) {
     play.update(&engine);
     if (firstCaughtTime < 0 && play.world.caughtCount > caughtBefore) firstCaughtTime = playClock.load();
     // What the frame drawn after this tick would record: the height of the body sprite shown.
-    const bool juno = play.world.characterIsJuno != 0;
-    const char* body = play.world.tucking ? (juno ? "JUNO_TUCK_IMG" : "TALI_TUCK_IMG") : (juno ? "JUNO_IMG" : "TALI_IMG");
+    const char* body = bodyPicture(riderFor(play.world.characterIsJuno), play.world.tucking);
     if (play.world.deathCountdown < 0) {
         if (BITMAP* sprite = bitmapRegistry().get(body)) play.world.skierSpriteHeight = sprite->h;
     }

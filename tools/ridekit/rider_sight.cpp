@@ -4,15 +4,14 @@
 
 #include "core/safe_math.h"
 #include "core/system_driver.h"
+#include "states/course_math.h"
 #include "states/play_state.h"
 
-int leadPointX(const CStatePlay& play) {
-    const PlayWorld& w = play.world;
-    const int screenW = systemDriver().screenWidth();
-    return w.cameraXi + screenW / 4 + truncToInt(w.skierSpeed * (screenW / 2));
-}
+int leadPointX(const CStatePlay& play) { return coursemath::leadPoint(play.world, systemDriver().screenWidth()); }
 
-int sectionAt(const CStatePlay& play, int x) { return x >> clampShift(play.tuning.cvar_mapSectionWshift); }
+int sectionAt(const CStatePlay& play, int x) {
+    return shiftRight(x, coursemath::usableShift(play.tuning.cvar_mapSectionWshift));
+}
 
 float sectionAngle(const CStatePlay& play, int s) {
     if (s < 0) s = 0;

@@ -1,13 +1,16 @@
-// The image set of a tuning file rebuilds the bitmap registry: "bitmap-1" and then the set, the
-// most distant file of a chain first; "noLoad" and an empty value leave the registry alone.
+// The image set of a course's tuning file rebuilds the bitmap registry: "bitmap-1" and then the
+// set the chain names last (the named file's own when it has one); "noLoad" and an empty value
+// leave the registry alone. The loader only names the set; the play state loads it.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
 #include "assets/asset_registry.h"
 #include "datafiles/tuning_vars.h"
+#include "states/play_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -46,6 +49,15 @@ protected:
         dir.writeFile("data/states/" + name + ".hms", "[include]\n" + include + "[world]\ncvar_mapLivesThisLevel = 2\n");
     }
 
+    // Course 1 as the play state loads it; the variables land in vars.
+    static int loadCourseOne(TuningVars& vars) {
+        auto play = std::make_unique<CStatePlay>();
+        play->world.courseNumber = 1;
+        const int result = loadPlayTuning(*play, 0);
+        vars = play->tuning;
+        return result;
+    }
+
     static std::set<std::string> tags() {
         std::set<std::string> t;
         for (const auto& entry : bitmapRegistry().assets) t.insert(entry.first);
@@ -57,7 +69,7 @@ TEST_F(TuningImageSetTest, NoLoadInAnyCaseOrAnEmptyValueLeavesTheRegistryAlone) 
     for (const char* value : {"noLoad", "NOLOAD", "NoLoad", "noload", ""}) {
         writeTuning("play-1", std::string("imageSet = ") + value + "\n");
         TuningVars vars;
-        EXPECT_EQ(loadTuningFile(vars, "play-1", 0), 0) << value;
+        EXPECT_EQ(loadCourseOne(vars), 0) << value;
         EXPECT_EQ(vars.cvar_mapLivesThisLevel, 2) << value;
         EXPECT_EQ(tags(), std::set<std::string>{"TITLE_IMG"}) << value;
     }
@@ -66,7 +78,7 @@ TEST_F(TuningImageSetTest, NoLoadInAnyCaseOrAnEmptyValueLeavesTheRegistryAlone) 
 TEST_F(TuningImageSetTest, ARealSetLeavesExactlyBitmapOneAndTheSet) {
     writeTuning("play-1", "imageSet = course-a\n");
     TuningVars vars;
-    ASSERT_EQ(loadTuningFile(vars, "play-1", 0), 0);
+    ASSERT_EQ(loadCourseOne(vars), 0);
     EXPECT_EQ(tags(), (std::set<std::string>{"JUNO_IMG", "ROCK_IMG"}));
     EXPECT_NE(bitmapRegistry().get("ROCK_IMG"), nullptr);
     EXPECT_NE(bitmapRegistry().get("JUNO_IMG"), nullptr);
@@ -92,7 +104,7 @@ TEST_F(TuningImageSetTest, AlongAChainTheNamedFilesSetIsLoadedLast) {
         writeTuning("base", std::string("imageSet = ") + c.parentSet + "\n");
         writeTuning("play-1", std::string("imageSet = ") + c.childSet + "\nparent = base\n");
         TuningVars vars;
-        ASSERT_EQ(loadTuningFile(vars, "play-1", 0), 0) << c.what;
+        ASSERT_EQ(loadCourseOne(vars), 0) << c.what;
         EXPECT_EQ(tags(), c.expected) << c.what;
     }
 }
@@ -100,7 +112,7 @@ TEST_F(TuningImageSetTest, AlongAChainTheNamedFilesSetIsLoadedLast) {
 TEST_F(TuningImageSetTest, AnOverlongSetNameIsNotLoadedButTheFileIsRead) {
     writeTuning("play-1", "imageSet = " + std::string(64, 'c') + "\n");
     TuningVars vars;
-    EXPECT_EQ(loadTuningFile(vars, "play-1", 0), 0);
+    EXPECT_EQ(loadCourseOne(vars), 0);
     EXPECT_EQ(vars.cvar_mapLivesThisLevel, 2);
     EXPECT_EQ(tags(), std::set<std::string>{"TITLE_IMG"});
 }
@@ -108,8 +120,24 @@ TEST_F(TuningImageSetTest, AnOverlongSetNameIsNotLoadedButTheFileIsRead) {
 TEST_F(TuningImageSetTest, AMissingSetStillLeavesBitmapOne) {
     writeTuning("play-1", "imageSet = course-z\n");
     TuningVars vars;
-    EXPECT_EQ(loadTuningFile(vars, "play-1", 0), 0);
+    EXPECT_EQ(loadCourseOne(vars), 0);
     EXPECT_EQ(tags(), std::set<std::string>{"JUNO_IMG"});
+}
+
+TEST_F(TuningImageSetTest, TheLoaderNamesTheSetAndLeavesTheImagesAlone) {
+    writeTuning("base", "imageSet = course-a\n");
+    writeTuning("play-1", "imageSet = noLoad\nparent = base\n");
+    TuningVars vars;
+    std::string imageSet = "stale";
+    ASSERT_EQ(loadTuningFile(vars, "play-1", 0, &imageSet), 0);
+    EXPECT_EQ(imageSet, "course-a");
+    EXPECT_EQ(tags(), std::set<std::string>{"TITLE_IMG"});
+
+    writeTuning("play-2", "imageSet = noLoad\n");
+    ASSERT_EQ(loadTuningFile(vars, "play-2", 0, &imageSet), 0);
+    EXPECT_EQ(imageSet, "");
+    EXPECT_EQ(loadTuningFile(vars, "play-9", 0, &imageSet), 1);
+    EXPECT_EQ(imageSet, "");
 }
 
 }  // namespace
