@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
     stages = argc > 1 && std::string(argv[1]) == "--stages";
     static FirstPresent watcher(systemDriver());
     setSystemDriver(&watcher);
-    return runGame(gameServices(), introState());
+    return runGame(LaunchOptions(), gameServices(), introState());
 }
 END_OF_MAIN()
