@@ -24,11 +24,8 @@ ALLOWED = {
     "states": {"core", "assets", "input", "audio", "datafiles"},
     "app": {"core", "assets", "input", "audio", "datafiles", "states"},
 }
-# Folder arrows that point down the layers only in part, kept with a reason (see the page).
-SET_ASIDE = {
-    ("core", "assets"),   # the engine releases the registries and the text layer at shutdown
-    ("core", "audio"),    # the engine starts, services and stops the sound at its written steps
-}
+# Folder arrows allowed against the layers, each named and justified on the page. None today.
+SET_ASIDE = set()
 
 
 def unit(path):

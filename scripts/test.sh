@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (unit and end-to-end), then the same unit
+# Installs what is missing, checks the include layers, builds, and runs every test (unit and end-to-end), then the same unit
 # tests and a short ride and soak under AddressSanitizer, UndefinedBehaviorSanitizer and leak checks,
 # and a short run of every fuzz target, so that they keep building and keep finding nothing.
 #   GD_SKIP_SANITIZED=1   only the normal build and its tests
@@ -8,6 +8,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
+bash "$root/scripts/check-layers.sh"
 bash "$root/scripts/build.sh"
 (
     cd "${GD_BUILD_DIR:-$root/build}"
