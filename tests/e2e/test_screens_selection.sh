@@ -108,7 +108,7 @@ await_shot "$tali" change hover 400,450 >/dev/null || e2e_fail "course 2 did not
 sleep 0.3
 hover="$(e2e_shot hover)"
 for closer in space Return F1 click Escape; do
-    e2e_key F1
+    e2e_key F1 300
     await_shot "$hover" change "help-$closer" 400,450 >/dev/null ||
         e2e_fail "F1 did not show the help page (before closing with $closer)"
     case "$closer" in
