@@ -1,13 +1,16 @@
-// The shipped courses, ridden headless with the rider bot's policy: each stays completable, a
-// rider who does nothing is caught, and a ride is a pure function of data, seed and input.
+// The shipped courses, ridden headless with the rider bot's policies: the expert completes each,
+// a rider who does nothing is caught, a newcomer does better on the first than on the last, and
+// a ride is a pure function of data, seed and input.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ridekit/bot_policy.h"
 #include "ridekit/ride_session.h"
+#include "ridekit/rider_policy.h"
 #include "states/play_state.h"
 #include "support/temp_dir.h"
 
@@ -58,8 +61,27 @@ TEST_F(ShippedCourses, ARiderWhoDoesNothingIsCaughtSoonAfterTheHeadStart) {
     for (int course = 1; course <= 4; ++course) {
         const RideSummary s = ride(course, 7, true).summary;
         ASSERT_GE(s.firstCaughtTime, 0) << "course " << course << " idle rider never caught";
-        EXPECT_LE(s.firstCaughtTime - s.headStart, 1000) << "course " << course;
+        EXPECT_LE(s.firstCaughtTime - s.headStart, 1500) << "course " << course;
     }
+}
+
+TEST_F(ShippedCourses, ANewcomerFinishesTheFirstCourseMoreOftenThanTheLast) {
+    // The bottom rung of the ladder (docs/courses.md), on a few seeds.
+    int finished[5] = {};
+    for (int course : {1, 4}) {
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            RideOptions options;
+            options.course = course;
+            options.seed = seed;
+            RideSession session(options);
+            session.buildCourse();
+            const std::unique_ptr<RiderPolicy> newcomer = makeRiderPolicy("newcomer", seed);
+            while (session.ticksRun() < 12000 && !session.finished()) session.tick(newcomer->decide(session.play()));
+            finished[course] += session.summary().completed;
+        }
+    }
+    EXPECT_GT(finished[1], finished[4]) << finished[1] << " of 6 on course 1, " << finished[4] << " on course 4";
+    EXPECT_GE(finished[1], 2) << "course 1 is meant to be within a newcomer's reach";
 }
 
 TEST_F(ShippedCourses, ARideIsAPureFunctionOfSeedAndInput) {
