@@ -9,6 +9,7 @@
 
 #include "assets/asset_registry.h"
 #include "audio/audio.h"
+#include "core/display.h"
 #include "core/engine.h"
 #include "core/timer.h"
 #include "input/input.h"
@@ -104,6 +105,16 @@ void RideSession::printTrace(FILE* out) const {
                  static_cast<int>(playClock.load()), w.skierX, w.skierY, w.skierSpeed, w.bodyAngle, w.boardAngle,
                  w.monsterX, w.monsterY, w.deathCountdown, w.livesLeft, w.checkpointsPassed, w.restartPoint,
                  w.crashCount, w.collisionCount, w.caughtCount);
+}
+
+BITMAP* RideSession::drawFrame() {
+    CDisplay& screen = display();
+    if (!screen.backBuffer && screen.createBuffers() != 0) return nullptr;
+    driver.keepScreen = true;
+    CEngine engine;
+    playState().draw(&engine);
+    driver.keepScreen = false;
+    return driver.visibleScreen;
 }
 
 bool RideSession::exportCourse(const std::string& path) const {

@@ -49,6 +49,10 @@ public:
     RideSummary summary() const;
     // One line of the world record: tick, clock, skier, angles, monster, counters.
     void printTrace(FILE* out) const;
+    // The frame the game shows now, drawn by the play state's own draw into the display's back
+    // buffer and presented to the driver's screen bitmap (owned by the session). The play
+    // screens' fonts must be loaded (CStatePlay::loadPlayAssets before buildCourse).
+    BITMAP* drawFrame();
     // Writes the built course in the stored-course format (16384 bytes).
     bool exportCourse(const std::string& path) const;
 
