@@ -7,14 +7,14 @@
 # Saves are slowed by the write-fault shim (GD_FAULT_SLOW_MS per write, sync and rename) so that
 # more kills land inside one; a kill that leaves a temporary file behind landed inside a save.
 #
-#   scripts/kill-soak.sh [RUNS] [MAX_SECONDS]     (default 200 runs, kills within 12 s)
+#   scripts/kill-soak.sh [RUNS] [MAX_SECONDS]     (default 200 runs, kills within 10 s)
 #   GD_E2E_DISPLAYS=120-129 GD_SOAK_SLOW_MS=40 ...
 # Needs a build (scripts/build.sh). Not part of CI: 200 runs take a while.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${GD_BUILD_DIR:-$root/build}"
 runs="${1:-200}"
-max_seconds="${2:-12}"
+max_seconds="${2:-10}"
 slow_ms="${GD_SOAK_SLOW_MS:-40}"
 shim="$build/tests/libwrite_fault_shim.so"
 [ -f "$shim" ] || { echo "kill-soak: no $shim (build first)" >&2; exit 2; }
@@ -88,7 +88,8 @@ for run in $(seq 1 "$runs"); do
         while kill -0 "$pid" 2>/dev/null; do
             e2e_mouse_move 100 45 2>/dev/null; e2e_settle 100; e2e_click 1 120 2>/dev/null; e2e_settle 200
             e2e_mouse_move 200 470 2>/dev/null; e2e_settle 100; e2e_click 1 120 2>/dev/null
-            sleep 6   # a ride of the quick course ends in a few seconds; the selection returns
+            # A ride of the quick course ends in a few seconds and the selection returns.
+            for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
         done
     fi
     wait "$killer" 2>/dev/null
