@@ -5,7 +5,8 @@
 # Each run starts the game in the same folder on a course that completes in seconds, goes from
 # the title to the selection and rides course 1 in "DoziVar mode" over and over until the kill.
 # Saves are slowed by the write-fault shim (GD_FAULT_SLOW_MS per write, sync and rename) so that
-# more kills land inside one; a kill that leaves a temporary file behind landed inside a save.
+# more kills land inside one; a kill that leaves behind a temporary made in that run landed inside a
+# save (between creating the temporary and renaming it).
 #
 #   scripts/kill-soak.sh [RUNS] [MAX_SECONDS]     (default 200 runs, kills within 10 s)
 #   GD_E2E_DISPLAYS=120-129 GD_SOAK_SLOW_MS=40 ...
@@ -73,6 +74,7 @@ lost=0 inside=0 completed_before=0 best="none"
 started=$(date +%s)
 for run in $(seq 1 "$runs"); do
     kill_ms=$((RANDOM % (max_seconds * 1000)))
+    touch "$work/.run-start"
     (cd "$work" && GD_FAULT_FILE="score.brd:settings.ini:control-1.hmd:log.dat" GD_FAULT_SLOW_MS="$slow_ms" \
         LD_PRELOAD="$shim" exec "$E2E_BIN") >"$work/game.log" 2>&1 &
     pid=$!
@@ -97,7 +99,10 @@ for run in $(seq 1 "$runs"); do
     status=$?
 
     temps="$(cd "$work" && ls score.brd.tmp settings.ini.tmp log.dat.tmp data/control-1.hmd.tmp 2>/dev/null | tr '\n' ' ')"
-    [ -n "$temps" ] && inside=$((inside + 1))
+    # A temporary made during this run (an older one may still lie there from an earlier kill).
+    fresh="$(cd "$work" && find score.brd.tmp settings.ini.tmp log.dat.tmp data/control-1.hmd.tmp \
+        -newer .run-start 2>/dev/null | tr '\n' ' ')"
+    [ -n "$fresh" ] && inside=$((inside + 1))
     records="$(check_records)"
     problem=""
     case "$records" in
@@ -116,7 +121,7 @@ for run in $(seq 1 "$runs"); do
         problem+=" control file lost its keys"
     fi
     [ -n "$problem" ] && { lost=$((lost + 1)); echo "run $run (kill at ${kill_ms} ms): $problem" >&2; }
-    echo "run $run kill_ms=$kill_ms status=$status records=[$records] temps=[$temps]"
+    echo "run $run kill_ms=$kill_ms status=$status records=[$records] temps=[$temps] made=[$fresh]"
 done
 elapsed=$(($(date +%s) - started))
 echo "kill-soak: $runs runs in ${elapsed}s, kills inside a save (temporary left): $inside, runs with a lost or invalid file: $lost, best time at the end: $best"
