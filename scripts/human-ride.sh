@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Course 1 played the way a new player plays it, in the real game under Xvfb: lean toward the
-# slope with a wobbling hand, jump when a rock or bush comes into view (late: every look takes a
-# good part of a second), tuck near trees and now and then for no reason (scripts/human_hand.py).
+# slope with a wobbling hand, jump late (only once a rock or bush is close), tuck near trees and
+# now and then for no reason (scripts/human_hand.py).
 # Each try rides for up to a minute and tells whether the first checkpoint came before the
 # monster's first catch.
 #

@@ -4,8 +4,8 @@ scripts/human-ride.sh.
 
 The eyes look at the screen a few times a second (a screenshot, then the colours of the course's
 rock, bush and tree pictures searched ahead of the rider); the hand leans toward the slope with a
-wobble, jumps when a rock or bush comes into view - late, for every look takes a good part of a
-second - tucks while a tree is near and now and then for no reason. It stops after the given time,
+wobble, jumps late - only once a rock or bush is close - tucks while a tree is near and now and
+then for no reason. It stops after the given time,
 when the game ends, or when the records file gets a course-1 time.
 
   human_hand.py DATA SECONDS SEED RECORDS_FILE GAME_PID
@@ -102,7 +102,8 @@ def main():
     xdo("mousemove_relative", "--", "20", "0")   # lean into the slope: about 8 degrees
     offset = 0
     jump_until = tuck_until = idle_tuck_until = 0.0
-    jumps = tucks = 0
+    jumps = tucks = looks = 0
+    look_time = 0.0
     while time.time() - start < seconds:
         try:
             os.kill(pid, 0)
@@ -110,14 +111,18 @@ def main():
             break
         if course1_time(records) > 0:
             break
+        seen_at = time.time()
         obstacle, tree_x = look()
         now = time.time()
+        looks += 1
+        look_time += now - seen_at
         # The hand wobbles and drifts back toward its lean.
         dx = rng.randint(-3, 3) - int(offset * 0.3)
         offset += dx
         if dx:
             xdo("mousemove_relative", "--", str(dx), "0")
-        if obstacle is not None and obstacle <= 1000 and now >= jump_until + 0.3:
+        # Jump late: only once the rock or bush is close, a few body lengths ahead of the rider.
+        if obstacle is not None and obstacle <= 800 and now >= jump_until + 0.3:
             xdo("mousedown", "1")
             jump_until = now + rng.uniform(0.2, 0.3)
             jumps += 1
@@ -136,7 +141,7 @@ def main():
             tuck_until = 0.0
     xdo("mouseup", "1")
     xdo("mouseup", "3")
-    print(f"rode {time.time() - start:.1f} s: {jumps} jumps, {tucks} tucks")
+    print(f"rode {time.time() - start:.1f} s: {jumps} jumps, {tucks} tucks, a look every {look_time / max(looks, 1):.2f} s")
 
 
 if __name__ == "__main__":
