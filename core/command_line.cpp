@@ -22,6 +22,8 @@ enum OptionId {
     OPT_DATADIR,
     OPT_USERDIR,
     OPT_MAX_FPS,
+    OPT_REPLAY,
+    OPT_VERIFY,
 };
 
 struct OptionRow {
@@ -37,6 +39,9 @@ const OptionRow OPTIONS[] = {
     {"max-fps", "N", OPT_MAX_FPS, "draw at most N frames a second (0: as fast as possible)"},
     {"datadir", "DIR", OPT_DATADIR, "read the game's data from DIR"},
     {"userdir", "DIR", OPT_USERDIR, "keep settings, controls, records and log in DIR"},
+    {"replay", "FILE", OPT_REPLAY, "watch the recorded run FILE (P pauses, Esc leaves), then exit"},
+    {"verify", "FILE", OPT_VERIFY, "ride the recorded run FILE again without display or sound and print its\n"
+                                   "                  result; exit 0 verified, 1 it differs, 2 not a usable replay"},
     {"help", nullptr, OPT_HELP, "show this help and exit"},
     {"version", nullptr, OPT_VERSION, "show the version and exit"},
 };
@@ -119,6 +124,11 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, st
                 options.maxFps = frameCapValue(optarg);
                 if (options.maxFps < 0) return mistake(program, std::string("--max-fps needs a whole number of frames, not '") + optarg + "'", err);
                 break;
+            case OPT_REPLAY:
+            case OPT_VERIFY:
+                if (*optarg == '\0') return mistake(program, std::string("option '") + argv[before] + "' needs a file", err);
+                (id == OPT_REPLAY ? options.replayFile : options.verifyFile) = optarg;
+                break;
             case ':':
             default: {
                 const std::string given = before < argc ? argv[before] : "?";
@@ -128,5 +138,8 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, st
         }
     }
     if (optind < argc) return mistake(program, std::string("unexpected argument '") + argv[optind] + "'", err);
+    if (!options.replayFile.empty() && !options.verifyFile.empty()) {
+        return mistake(program, "--replay and --verify do not go together", err);
+    }
     return parsed;
 }

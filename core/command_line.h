@@ -12,6 +12,8 @@ struct LaunchOptions {
     std::string dataDir;           // "" = search as usual
     std::string userDir;           // "" = the player's usual folders
     int maxFps = -1;               // -1: settings.ini decides; 0: no cap
+    std::string replayFile;        // --replay: show this recorded run, then end
+    std::string verifyFile;        // --verify: re-ride this recorded run headless and report
 };
 
 // What to do after reading the command line.

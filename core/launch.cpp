@@ -7,9 +7,14 @@
 #include "core/game_folders.h"
 #include "core/paths.h"
 
-int launchGame(int argc, char* argv[], const EngineServices& services, CState& firstState) {
+int launchGame(int argc, char* argv[], const EngineServices& services, CState& firstState,
+               const LaunchActions& actions) {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv, std::cout, std::cerr);
     if (parsed.exitNow) return parsed.exitStatus;
+    // A replay carries its course and tuning: checking it needs no folders, display or sound.
+    if (!parsed.options.verifyFile.empty()) {
+        return actions.verifyReplay ? actions.verifyReplay(parsed.options.verifyFile) : 2;
+    }
 
     FolderRequest request;
     request.dataDir = parsed.options.dataDir;
@@ -23,5 +28,10 @@ int launchGame(int argc, char* argv[], const EngineServices& services, CState& f
         return 1;
     }
     setGameFolders(folders);
-    return runGame(parsed.options, services, firstState);
+    CState* first = &firstState;
+    if (!parsed.options.replayFile.empty()) {
+        first = actions.openReplay ? actions.openReplay(parsed.options.replayFile) : nullptr;
+        if (!first) return 2;
+    }
+    return runGame(parsed.options, services, *first);
 }

@@ -9,8 +9,8 @@
 #include "assets/asset_registry.h"
 #include "core/safe_math.h"
 #include "core/system_driver.h"
-#include "core/timer.h"
 #include "states/course_math.h"
+#include "core/timer.h"
 
 namespace {
 
@@ -66,7 +66,17 @@ void crossOffsets(fixed angle, double factor, int& dx, int& dy) {
 
 EffectLayer& effectLayer() { return layer; }
 
-EffectLayer::EffectLayer() : flying(), sprays(), snow() {
+int32_t EffectLayer::livePlayClock() { return playClock.load(); }
+
+EffectLayer::EffectLayer() : flying(), sprays(), snow() { scatterSnow(); }
+
+void EffectLayer::restart() {
+    scatterSnow();
+    sprayCount = 0;
+    flyingCount = 0;
+}
+
+void EffectLayer::scatterSnow() {
     for (Snowflake& f : snow) {
         f.x = static_cast<float>(std::rand() % 1024);
         f.y = static_cast<float>(std::rand() % 1024);
@@ -93,7 +103,7 @@ void EffectLayer::advance(float cameraX, float cameraY) {
         f.y = wrapInto(f.y, h);
     }
 
-    const int32_t now = playClock.load();
+    const int32_t now = clockSource();
     for (int i = 0; i < sprayCount; ++i) {
         SprayParticle& p = sprays[i];
         p.x += p.vx - dx;
@@ -124,7 +134,7 @@ void EffectLayer::emitSnow(int count, float x, float y, int direction, int direc
     if (count > MAX_LIVE_SPRAYS) count = MAX_LIVE_SPRAYS;
     if (sprayCount < 0 || sprayCount > MAX_LIVE_SPRAYS) sprayCount = sprayCount < 0 ? 0 : MAX_LIVE_SPRAYS;
 
-    const int32_t now = playClock.load();
+    const int32_t now = clockSource();
     const int target = MAX_LIVE_SPRAYS - count;
     if (sprayCount > target) {
         // Age every live particle 10 hundredths per pass and drop the expired ones until there

@@ -35,11 +35,22 @@ public:
     float lastCameraX = 0, lastCameraY = 0;
 
     EffectLayer();   // draws the snow field from rand(), before the game seeds it
+    // A fresh snow field from rand() and no sprays or flying items: a recorded run and its
+    // playback start from the same effects.
+    void restart();
     void advance(float cameraX, float cameraY);
     void emitSnow(int count, float x, float y, int direction, int directionSpread, int speed, int speedSpread);
     void crashBurst(float x, float y);
     void resetAt(float cameraX, float cameraY);
     void drawLayer(BITMAP* dest) const;
+
+    // Where the layer reads the play clock (spray lifetimes): the ride's tape hands it its own
+    // reads, so a recorded run's sprays live exactly as long when it is played back.
+    int32_t (*clockSource)() = livePlayClock;
+
+private:
+    static int32_t livePlayClock();
+    void scatterSnow();
 };
 
 EffectLayer& effectLayer();

@@ -3,11 +3,11 @@
 #include "audio/audio.h"
 #include "core/safe_math.h"
 #include "core/system_driver.h"
-#include "core/timer.h"
 #include "datafiles/records.h"
 #include "states/effect_layer.h"
 #include "states/play_state.h"
 #include "states/course_math.h"
+#include "states/ride_tape.h"
 #include "states/rider.h"
 
 namespace {
@@ -81,8 +81,13 @@ void CStatePlay::testObjects(int section) {
             w.restartPoint = s;
             if (w.checkpointsPassed >= t.cvar_mapCheckPointsNeeded) {
                 queueSound(audio(), "ANVIL_SFX");
-                if (!w.practiceMode) improveRecords(w, playClock.load());
-                saveRecords(records());
+                // A watched replay proves or shows a run; it never sets records.
+                const int32_t now = rideTape().clock();
+                rideTape().noteCompletion(now);
+                if (!rideTape().playingBack()) {
+                    if (!w.practiceMode) improveRecords(w, now);
+                    saveRecords(records());
+                }
                 w.leaveRequested = 1;
             }
         }

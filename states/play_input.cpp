@@ -6,6 +6,7 @@
 #include "input/input.h"
 #include "states/intro_state.h"
 #include "states/play_state.h"
+#include "states/ride_tape.h"
 
 namespace {
 
@@ -26,24 +27,31 @@ void CStatePlay::handleInput(CEngine* engine) {
     // world that the new run set up.
     if (world.leaveRequested) engine->changeState(&playState());
 
-    if (queryAction(in, {DEVICE_KEYBOARD, SLOT_ESC, CONTROL_JUST_RELEASED})) {
+    rideInput(engine);
+}
+
+void CStatePlay::rideInput(CEngine* engine) {
+    RideTape& tape = rideTape();
+    const TickControls controls = tape.startTick(input(), world);
+
+    if (controls.escReleased) {
         queueSound(audio(), "BUMP_SFX");
         world.leaveRequested = 1;
-        engine->changeState(&introState());
+        if (engine) engine->changeState(&introState());
     }
 
     // Pausing costs 10 hundredths, so a stamp of 0 (clock at 10) means running.
-    if (queryAction(in, {DEVICE_KEYBOARD, SLOT_P, CONTROL_JUST_RELEASED})) {
-        world.pauseStamp = world.pauseStamp == 0 ? wrapSub(playClock.load(), 10) : 0;
+    if (controls.pReleased) {
+        world.pauseStamp = world.pauseStamp == 0 ? wrapSub(tape.clock(), 10) : 0;
     }
     if (world.pauseStamp != 0) {
         playClock = world.pauseStamp;
         return;
     }
 
-    if (queryAction(in, {DEVICE_MOUSE, MOUSE_LEFT, CONTROL_HELD})) {
+    if (controls.leftHeld) {
         if (!world.jumpLatched && world.skierY > world.skierGroundY - JUMP_HEIGHT_LIMIT) {
-            const int32_t now = playClock.load();
+            const int32_t now = tape.clock();
             if (world.skierSpeed > 0.75 && world.windSoundTime < now) {
                 world.windSoundTime = wrapAdd(now, WIND_SPACING);
                 queueSound(audio(), "WIND_SFX");
@@ -60,8 +68,8 @@ void CStatePlay::handleInput(CEngine* engine) {
         world.jumpLatched = 0;
     }
 
-    if (queryAction(in, {DEVICE_MOUSE, MOUSE_RIGHT, CONTROL_HELD})) {
-        const int32_t now = playClock.load();
+    if (controls.rightHeld) {
+        const int32_t now = tape.clock();
         if (!world.tucking && world.effectSoundTime < now) {
             world.effectSoundTime = wrapAdd(now, EFFECT_SPACING);
             queueSound(audio(), "AIRTIME_SFX");

@@ -16,6 +16,7 @@ namespace {
 
 constexpr ActionQuery LEFT_PRESSED{DEVICE_MOUSE, MOUSE_LEFT, CONTROL_JUST_PRESSED};
 constexpr ActionQuery F1_PRESSED{DEVICE_KEYBOARD, SLOT_F1, CONTROL_JUST_PRESSED};
+constexpr ActionQuery F2_PRESSED{DEVICE_KEYBOARD, SLOT_F2, CONTROL_JUST_PRESSED};
 constexpr ActionQuery ESC_PRESSED{DEVICE_KEYBOARD, SLOT_ESC, CONTROL_JUST_PRESSED};
 constexpr ActionQuery ESC_RELEASED{DEVICE_KEYBOARD, SLOT_ESC, CONTROL_JUST_RELEASED};
 constexpr ActionQuery ESC_HELD{DEVICE_KEYBOARD, SLOT_ESC, CONTROL_HELD};
@@ -116,6 +117,7 @@ void CStatePlay::runSelectionScreen() {
             world.leaveRequested = 1;
         }
         if (queryAction(in, F1_PRESSED)) showHelpPage();
+        if (queryAction(in, F2_PRESSED)) showRecordsPage();
         if (world.courseNumber >= 1 && world.courseNumber <= 4 &&
             (queryAction(in, ENTER_PRESSED) || queryAction(in, SPACE_PRESSED) || queryAction(in, LEFT_PRESSED))) {
             done = true;

@@ -7,6 +7,7 @@
 #include "core/display.h"
 #include "datafiles/records.h"
 #include "input/input.h"
+#include "states/replay_saving.h"
 
 namespace {
 CStatePlay playInstance;
@@ -63,9 +64,11 @@ void CStatePlay::init() {
     generateCourse();
     loadCourseFile();
     sound.selectSong(world.courseNumber - 1);
+    startRunRecording(world, tuning, course);
 }
 
 void CStatePlay::cleanup() {
+    saveFinishedRun(world);
     resetWorld();
     releaseAllAssets();
     display().confineMouse();

@@ -11,6 +11,8 @@
 #include "datafiles/tuning_vars.h"
 #include "states/play_world.h"
 
+struct Replay;
+
 class CStatePlay : public CState {
 public:
     TuningVars tuning;
@@ -26,6 +28,10 @@ public:
     void update(CEngine* engine) override;
     void draw(CEngine* engine) override;
 
+    // The ride's part of the input step, after the poll: controls come from the ride tape. A
+    // null engine (a replay being watched or checked) changes no state.
+    void rideInput(CEngine* engine);
+
     // The images, effects and fonts of the selection and the ride (play_state.cpp).
     void loadPlayAssets();
     // A course's own pictures: the bitmap registry rebuilt as "bitmap-1" and the named set.
@@ -34,6 +40,9 @@ public:
     // Course selection (play_selection.cpp).
     void runSelectionScreen();
     void showHelpPage();
+    // The records page and the showing of a course's best run from it (records_page.cpp).
+    void showRecordsPage();
+    void watchFromRecordsPage(const Replay& replay);
 
     // Course generation and the stored course (course_generation.cpp).
     int generateCourse();

@@ -5,11 +5,11 @@
 #include "audio/audio.h"
 #include "core/safe_math.h"
 #include "core/system_driver.h"
-#include "core/timer.h"
 #include "input/input.h"
 #include "states/effect_layer.h"
 #include "states/play_state.h"
 #include "states/course_math.h"
+#include "states/ride_tape.h"
 
 using coursemath::smoothToward;
 
@@ -106,8 +106,7 @@ void riseWithJump(PlayWorld& w, const TuningVars& t) {
 
 // Step 7: the mouse leans the target body angle; the body follows it.
 void steer(PlayWorld& w, const TuningVars& t) {
-    int dx = 0, dy = 0;
-    getMouseMovement(input(), dx, dy);
+    const int32_t dx = rideTape().mouseDX(input());
     w.steerAngle += dx * t.cvar_inputDampen;
     if (w.steerAngle > t.cvar_mapBodyAngleMax) {
         w.steerAngle = t.cvar_mapBodyAngleMax;
@@ -219,13 +218,14 @@ void storeWholeValues(PlayWorld& w) {
 
 void CStatePlay::update(CEngine*) {
     PlayWorld& w = world;
+    rideTape().startUpdate(input(), w);
     if (w.pauseStamp != 0) return;
 
     effectLayer().advance(w.cameraX, w.cameraY);
 
     // The wind draws its random number only when the rider is fast enough.
-    if (w.skierSpeed > 0.8 && rand() % 100 < 4 && w.windSoundTime < playClock.load()) {
-        w.windSoundTime = wrapAdd(playClock.load(), 250);
+    if (w.skierSpeed > 0.8 && rand() % 100 < 4 && w.windSoundTime < rideTape().clock()) {
+        w.windSoundTime = wrapAdd(rideTape().clock(), 250);
         queueSound(audio(), "WIND_SFX");
     }
 
@@ -241,7 +241,7 @@ void CStatePlay::update(CEngine*) {
         }
     }
 
-    if (w.monsterStartTime < playClock.load()) moveMonster();
+    if (w.monsterStartTime < rideTape().clock()) moveMonster();
 
     skierStep();
 

@@ -4,10 +4,10 @@
 
 #include "core/safe_math.h"
 #include "core/system_driver.h"
-#include "core/timer.h"
 #include "states/course_math.h"
 #include "states/effect_layer.h"
 #include "states/play_state.h"
+#include "states/ride_tape.h"
 
 int32_t CStatePlay::groundHeightAt(int32_t x) const {
     return coursemath::groundHeightAt(course, tuning.sectionShift(), x);
@@ -51,7 +51,7 @@ void CStatePlay::placeSkier() {
     w.monsterYi = w.skierYi;
     w.monsterX = static_cast<float>(w.monsterXi);
     w.monsterY = static_cast<float>(w.monsterYi);
-    w.monsterStartTime = wrapAdd(playClock.load(), tuning.cvar_bossHeadstartHS);
+    w.monsterStartTime = wrapAdd(rideTape().clock(), tuning.cvar_bossHeadstartHS);
 
     w.cameraX = static_cast<float>(wrapSub(w.skierXi, screenW / 4));
     w.cameraXi = truncToInt(w.cameraX);

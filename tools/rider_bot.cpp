@@ -36,6 +36,8 @@ void printHelp() {
         "                    missed, a careless tuck; see docs/courses.md) or expert\n"
         "                    (default: the bot's exact policy). Its dice follow the seed.\n"
         "  --export FILE     write the built course as a stored-course file and go on\n"
+        "  --replay-out FILE write the ride as a replay file (see docs/replay-format.md;\n"
+        "                    not with --seeds)\n"
         "  --trace           print the world record after every tick instead of a summary:\n"
         "                    tick clock skierX skierY skierSpeed bodyAngle boardAngle monsterX\n"
         "                    monsterY deathCountdown livesLeft checkpointsPassed restartPoint\n"
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
     long tickLimit = 12000;
     bool trace = false, idle = false, manySeeds = false;
     unsigned firstSeed = 1, lastSeed = 1;
-    std::string dataDir = defaultDataDir(), inputFile, exportFile, skill = "expert";
+    std::string dataDir = defaultDataDir(), inputFile, exportFile, replayFile, skill = "expert";
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -142,6 +144,8 @@ int main(int argc, char** argv) {
             inputFile = value("--input");
         } else if (arg == "--export") {
             exportFile = value("--export");
+        } else if (arg == "--replay-out") {
+            replayFile = value("--replay-out");
         } else if (arg == "--trace") {
             trace = true;
         } else if (arg == "--idle") {
@@ -157,8 +161,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (manySeeds && (trace || !exportFile.empty())) {
-        std::fprintf(stderr, "rider_bot: --seeds rides many courses: it takes neither --trace nor --export\n");
+    if (manySeeds && (trace || !exportFile.empty() || !replayFile.empty())) {
+        std::fprintf(stderr, "rider_bot: --seeds rides many courses: it takes neither --trace, --export nor --replay-out\n");
         return 2;
     }
 
@@ -169,6 +173,7 @@ int main(int argc, char** argv) {
     }
     // The export path is taken before the ride moves into its scratch folder.
     if (!exportFile.empty()) exportFile = std::filesystem::absolute(exportFile).string();
+    if (!replayFile.empty()) replayFile = std::filesystem::absolute(replayFile).string();
 
     if (!startHeadlessLibrary()) { std::fprintf(stderr, "rider_bot: cannot start the library\n"); return 1; }
     RideWorkspace workspace(dataDir);
@@ -182,6 +187,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rider_bot: cannot write %s\n", exportFile.c_str());
             return 1;
         }
+
+        if (!replayFile.empty()) ride.startRecording();
 
         // Recorded input is replayed from its start on every course.
         if (recorded) std::rewind(recorded);
@@ -200,6 +207,13 @@ int main(int argc, char** argv) {
             }
             ride.tick(in);
             if (trace) ride.printTrace(stdout);
+        }
+        if (!replayFile.empty()) {
+            std::string error;
+            if (!ride.saveRecording(replayFile, error)) {
+                std::fprintf(stderr, "rider_bot: %s\n", error.c_str());
+                return 1;
+            }
         }
         if (!trace) printSummary(ride.summary(), manySeeds, seed);
         if (seed == lastSeed) break;

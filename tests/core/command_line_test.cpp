@@ -94,6 +94,31 @@ TEST(CommandLineTest, MistakesNameThemselvesAndPrintTheUsageToStderrWithStatusTw
     }
 }
 
+TEST(CommandLineTest, ReplayAndVerifyTakeOneFileEach) {
+    const Parsed replay = parse({"--replay", "replays/best-2.gdr", "--windowed"});
+    EXPECT_FALSE(replay.parsed.exitNow) << replay.err;
+    EXPECT_EQ(replay.parsed.options.replayFile, "replays/best-2.gdr");
+    EXPECT_EQ(replay.parsed.options.verifyFile, "");
+    const Parsed verify = parse({"--verify=last.gdr"});
+    EXPECT_FALSE(verify.parsed.exitNow) << verify.err;
+    EXPECT_EQ(verify.parsed.options.verifyFile, "last.gdr");
+
+    const struct {
+        std::vector<std::string> args;
+        const char* firstLine;
+    } mistakes[] = {
+        {{"--replay", "a.gdr", "--verify", "b.gdr"}, "grand-descent: --replay and --verify do not go together"},
+        {{"--verify="}, "grand-descent: option '--verify=' needs a file"},
+        {{"--replay"}, "grand-descent: option '--replay' needs a value"},
+    };
+    for (const auto& c : mistakes) {
+        const Parsed run = parse(c.args);
+        EXPECT_TRUE(run.parsed.exitNow) << c.firstLine;
+        EXPECT_EQ(run.parsed.exitStatus, 2) << c.firstLine;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstLine);
+    }
+}
+
 TEST(CommandLineTest, EachParseStartsAfresh) {
     // getopt keeps its position in globals; a second parse must not carry on from the first.
     parse({"--datadir", "/a", "--windowed"});

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "assets/asset_registry.h"
 #include "audio/audio.h"
@@ -14,6 +15,7 @@
 #include "core/timer.h"
 #include "input/input.h"
 #include "states/play_state.h"
+#include "states/ride_tape.h"
 #include "states/rider.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +41,22 @@ RideSession::RideSession(const RideOptions& rideOptions) : options(rideOptions) 
     setMouseCapture(in, 1);
 }
 
-RideSession::~RideSession() { setSystemDriver(nullptr); }
+RideSession::~RideSession() {
+    Replay unused;
+    rideTape().endRecording(playState().world, unused);
+    setSystemDriver(nullptr);
+}
+
+void RideSession::startRecording() { rideTape().beginRecording(playState().world, playState().tuning, playState().course, options.seed); }
+
+bool RideSession::saveRecording(const std::string& path, std::string& error) {
+    auto replay = std::make_unique<Replay>();
+    if (!rideTape().endRecording(playState().world, *replay)) {
+        error = "nothing was recorded";
+        return false;
+    }
+    return saveReplay(path, *replay, error);
+}
 
 CStatePlay& RideSession::play() const { return playState(); }
 

@@ -53,6 +53,10 @@ public:
     // buffer and presented to the driver's screen bitmap (owned by the session). The play
     // screens' fonts must be loaded (CStatePlay::loadPlayAssets before buildCourse).
     BITMAP* drawFrame();
+    // Records the ride from here on (call right after buildCourse), as the game records a run.
+    void startRecording();
+    // Ends the recording and writes it as a replay file; false with the reason in `error`.
+    bool saveRecording(const std::string& path, std::string& error);
     // Writes the built course in the stored-course format (16384 bytes).
     bool exportCourse(const std::string& path) const;
 

@@ -1,0 +1,40 @@
+#include "states/replay_saving.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/paths.h"
+#include "datafiles/records.h"
+#include "datafiles/replay_file.h"
+#include "states/ride_tape.h"
+
+namespace {
+
+// The course's best time when the run began; -1 when there was none.
+int32_t bestTimeBefore = -1;
+
+void save(const std::string& path, const Replay& replay) {
+    std::string error;
+    if (!saveReplay(path, replay, error)) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+}  // namespace
+
+std::string lastReplayPath() { return nativePath("replays/last.gdr"); }
+std::string bestReplayPath(int course) { return nativePath("replays/best-" + std::to_string(course) + ".gdr"); }
+
+void startRunRecording(const PlayWorld& w, const TuningVars& tuning, const CourseArrays& course) {
+    if (w.leaveRequested || w.courseNumber < 1 || w.courseNumber > RECORD_COURSES) return;
+    bestTimeBefore = records().values[w.courseNumber - 1][RECORD_BEST_TIME];
+    rideTape().beginRecording(w, tuning, course, static_cast<uint32_t>(std::rand()));
+}
+
+void saveFinishedRun(const PlayWorld& world) {
+    static Replay replay;   // kept between runs so its storage is reused
+    if (!rideTape().endRecording(world, replay)) return;
+    save(lastReplayPath(), replay);
+    const ReplaySummary& s = replay.summary;
+    const int32_t best = records().values[replay.course - 1][RECORD_BEST_TIME];
+    const bool newBest = s.completed && !replay.practice && best == s.time && (bestTimeBefore == -1 || s.time < bestTimeBefore);
+    if (newBest) save(bestReplayPath(replay.course), replay);
+}
