@@ -48,7 +48,11 @@ FileWriteResult failed(const char* step, int error) {
     return result;
 }
 
-bool readFile(const std::string& path, std::string& out) {
+}  // namespace
+
+std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
+
+bool readWholeFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;
@@ -56,10 +60,6 @@ bool readFile(const std::string& path, std::string& out) {
     out = buffer.str();
     return !in.bad();
 }
-
-}  // namespace
-
-std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
 
 FileWriteResult writeFileAtomically(const std::string& path, const std::string& bytes) {
     const std::string temp = temporaryPathFor(path);
@@ -118,7 +118,7 @@ bool saveFile(const std::string& path, const std::string& bytes) {
     const std::string logPath = nativePath("log.dat");
     if (path != logPath) {
         std::string log;
-        readFile(logPath, log);
+        readWholeFile(logPath, log);
         log += line + "\n";
         if (log.size() > MAX_LOG_BYTES) {
             const size_t cut = log.find('\n', log.size() - MAX_LOG_BYTES);

@@ -12,6 +12,9 @@ struct FileWriteResult {
     bool ok() const { return error == 0; }
 };
 
+// The whole content of `path`; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& out);
+
 // Writes `bytes` as the whole content of `path`. On failure the old file is untouched and the
 // temporary is removed.
 FileWriteResult writeFileAtomically(const std::string& path, const std::string& bytes);

@@ -15,15 +15,6 @@
 
 namespace {
 
-bool readWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
-    return !in.bad();
-}
-
 // A file selected for writing: the library reads and writes an in-memory file (a memfd reached by
 // its /proc name) that starts as the file's content; the player's file is left alone until the
 // selection ends.
