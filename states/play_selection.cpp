@@ -63,12 +63,26 @@ int courseUnderPointer(int x, int y) {
     return course < 1 ? 1 : (course > 4 ? 4 : course);
 }
 
-[[noreturn]] void quitGame() {
+}  // namespace
+
+void CStatePlay::quitGame() {
     if (CEngine* engine = engineInstance()) engine->shutdown();
     std::exit(0);
 }
 
-}  // namespace
+void CStatePlay::quitIfCloseRequested() {
+    if (closeRequested()) quitGame();
+}
+
+void CStatePlay::waitForEscRelease() {
+    SystemDriver& system = systemDriver();
+    CInput& in = input();
+    do {
+        system.rest(PASS_MILLISECONDS);
+        pollInput(in);
+        serviceAudio(audio());
+    } while (queryAction(in, ESC_HELD) && !closeRequested());
+}
 
 void CStatePlay::runSelectionScreen() {
     CDisplay& screen = display();
@@ -86,7 +100,7 @@ void CStatePlay::runSelectionScreen() {
         pollInput(in);
         serviceAudio(sound);
         // The window's close button leaves the game from here as the quit button does.
-        if (closeRequested()) quitGame();
+        quitIfCloseRequested();
         const int x = system.mouseX();
         const int y = system.mouseY();
 
@@ -153,7 +167,7 @@ void CStatePlay::showHelpPage() {
     for (;;) {
         pollInput(in);
         serviceAudio(sound);
-        if (closeRequested()) quitGame();
+        quitIfCloseRequested();
         if (queryAction(in, F1_PRESSED) || queryAction(in, LEFT_PRESSED)) break;
         if (queryAction(in, ESC_PRESSED)) {
             closedByEsc = true;
@@ -162,15 +176,7 @@ void CStatePlay::showHelpPage() {
         if (queryAction(in, SPACE_PRESSED) || queryAction(in, ENTER_PRESSED)) break;
         system.rest(PASS_MILLISECONDS);
     }
-    // Releasing Esc on the selection screen leaves it; the release of the Esc that closed this
-    // page must not, however long it was held, so the page waits for it here.
-    if (closedByEsc) {
-        do {
-            system.rest(PASS_MILLISECONDS);
-            pollInput(in);
-            serviceAudio(sound);
-        } while (queryAction(in, ESC_HELD) && !closeRequested());
-    }
+    if (closedByEsc) waitForEscRelease();
     screen.setCursorVisible(1);
     setMouseCapture(in, 0);
     // The closing key is now held rather than just pressed, so the selection does not act on it.

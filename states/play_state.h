@@ -43,6 +43,12 @@ public:
     // The records page and the showing of a course's best run from it (records_page.cpp).
     void showRecordsPage();
     void watchFromRecordsPage(const Replay& replay);
+    // The pages' shared manners (play_selection.cpp): the window's close button leaves the game
+    // as the quit button does, and a page closed by Esc waits for its release, so that the
+    // selection does not take that release as its own.
+    [[noreturn]] static void quitGame();
+    static void quitIfCloseRequested();
+    static void waitForEscRelease();
 
     // Course generation and the stored course (course_generation.cpp).
     int generateCourse();

@@ -25,7 +25,6 @@ namespace {
 constexpr unsigned int PASS_MILLISECONDS = 10;
 constexpr ActionQuery LEFT_PRESSED{DEVICE_MOUSE, MOUSE_LEFT, CONTROL_JUST_PRESSED};
 constexpr ActionQuery ESC_PRESSED{DEVICE_KEYBOARD, SLOT_ESC, CONTROL_JUST_PRESSED};
-constexpr ActionQuery ESC_HELD{DEVICE_KEYBOARD, SLOT_ESC, CONTROL_HELD};
 // Key slots of the number keys 1 to 4 (a slot is the key code less one).
 constexpr int32_t SLOT_1 = KEY_1 - 1;
 
@@ -143,6 +142,7 @@ void CStatePlay::watchFromRecordsPage(const Replay& replay) {
             watching = viewer.tick(*this);
             timer.consumeTick();
         }
+        quitIfCloseRequested();
         serviceAudio(sound);
         if (watching) draw(nullptr);
         if (!timer.hasPendingTick()) system.rest(1);
@@ -163,11 +163,7 @@ void CStatePlay::watchFromRecordsPage(const Replay& replay) {
     bitmaps.load();
     sound.selectSong(4);
     // Esc that ended the showing is still down: the page must not take it as its own.
-    do {
-        system.rest(PASS_MILLISECONDS);
-        pollInput(in);
-        serviceAudio(sound);
-    } while (queryAction(in, ESC_HELD));
+    waitForEscRelease();
 }
 
 void CStatePlay::showRecordsPage() {
@@ -182,6 +178,7 @@ void CStatePlay::showRecordsPage() {
     for (;;) {
         pollInput(in);
         serviceAudio(sound);
+        quitIfCloseRequested();
         if (queryAction(in, ESC_PRESSED)) {
             closedByEsc = true;
             break;
@@ -202,14 +199,6 @@ void CStatePlay::showRecordsPage() {
         screen.present();
         system.rest(PASS_MILLISECONDS);
     }
-    // As with the help page: the release of the Esc that closed the page must not leave the
-    // selection.
-    if (closedByEsc) {
-        do {
-            system.rest(PASS_MILLISECONDS);
-            pollInput(in);
-            serviceAudio(sound);
-        } while (queryAction(in, ESC_HELD));
-    }
+    if (closedByEsc) waitForEscRelease();
     pollInput(in);
 }
