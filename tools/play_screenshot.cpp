@@ -13,6 +13,7 @@
 #include "core/display.h"
 #include "core/timer.h"
 #include "ridekit/bot_policy.h"
+#include "ridekit/number_argument.h"
 #include "ridekit/ride_session.h"
 #include "states/play_state.h"
 
@@ -34,15 +35,6 @@ void printHelp() {
         "                    a few ticks later (--ticks is then the most ridden)\n"
         "  --pause           pause the run before the frame is taken, as P does\n"
         "  --help            this text");
-}
-
-bool parseInt(const char* text, long low, long high, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno || !end || *end || end == text || value < low || value > high) return false;
-    out = value;
-    return true;
 }
 
 int usage(const char* message) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ridekit/number_argument.h"
 #include "ridekit/ride_session.h"
 #include "ridekit/rider_policy.h"
 
@@ -58,15 +59,6 @@ std::string defaultDataDir() {
         if (std::filesystem::is_directory(beside)) return beside.string();
     }
     return "data";
-}
-
-bool parseInt(const char* text, long low, long high, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno || !end || *end || end == text || value < low || value > high) return false;
-    out = value;
-    return true;
 }
 
 // "A-B" with A <= B, both seeds.
