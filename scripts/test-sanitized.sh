@@ -23,10 +23,10 @@ if [ ! -L "$build/data" ]; then rm -rf "$build/data"; fi
 ln -sfn "$data" "$build/data"
 
 # Every program (the game, its tools, the tests) but not the targets that make data, which would
-# write through the link.
+# write through the link, nor those that install or package.
 mapfile -t targets < <(cmake --build "$build" --target help | awk '$1 == "..." {print $2}' |
-    grep -Ev '^(all|clean|depend|edit_cache|rebuild_cache|test|install|gamecore|testsupport|ridekit)$' |
-    grep -Ev '^game|data$|\.[ios]$')
+    grep -Ev '^(all|clean|depend|edit_cache|rebuild_cache|test|gamecore|testsupport|ridekit)$' |
+    grep -Ev '^(install|list_install_components|package)|^game|data$|\.[ios]$')
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 [ "${GD_ASAN_ONLY_BUILD:-0}" = 1 ] && exit 0
 
