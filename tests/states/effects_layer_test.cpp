@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/asset_registry.h"
+#include "core/safe_math.h"
 #include "core/timer.h"
 #include "states/effect_layer.h"
 #include "support/fake_system_driver.h"
@@ -45,7 +46,7 @@ TEST(EffectLayerTest, TheSnowFieldComesFromRandInItsOrder) {
     EXPECT_FLOAT_EQ(first.vx, 0.08f);        // the most to the right: 99 / 50 - 1.9
     EXPECT_FLOAT_EQ(first.vy, 1.1f);         // the slowest fall
     EXPECT_EQ(first.angle, itofix(44));      // 300 wraps to 44
-    EXPECT_EQ(first.spin, itofix(-4));       // (40 / 20 - 2.5) * 8
+    EXPECT_EQ(first.spin, toFixed(-4));      // (40 / 20 - 2.5) * 8
     for (int i = 1; i < EffectLayer::SNOWFLAKES; ++i) {
         const Snowflake& f = layer->snow[i];
         ASSERT_EQ(f.x, 40.0f) << i;
