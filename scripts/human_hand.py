@@ -16,6 +16,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e", "fixtures"))
+from imagecheck import parse_ppm  # noqa: E402  (the screenshot reader the e2e tests use)
+
 LEFT, TOP, WIDTH, HEIGHT = 600, 0, 424, 560   # the screen ahead of the rider, down to the ground
 STEP = 4                                      # every fourth pixel each way
 
@@ -39,22 +42,13 @@ def look():
     """Screen x of the nearest rock or bush and of the nearest tree ahead (None when none)."""
     raw = subprocess.run(["import", "-window", "root", "-crop", f"{WIDTH}x{HEIGHT}+{LEFT}+{TOP}", "-depth", "8",
                           "ppm:-"], check=True, capture_output=True).stdout
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while raw[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not raw[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(raw[start:pos])
-    pos += 1
-    w, h = int(fields[1]), int(fields[2])
+    w, h, pixels = parse_ppm(raw)
     columns_obstacle, columns_tree = [0] * w, [0] * w
     for y in range(0, h, STEP):
-        row = pos + y * w * 3
+        row = y * w * 3
         for x in range(0, w, STEP):
             i = row + x * 3
-            key = (raw[i] >> 3, raw[i + 1] >> 2, raw[i + 2] >> 3)
+            key = (pixels[i] >> 3, pixels[i + 1] >> 2, pixels[i + 2] >> 3)
             if key in OBSTACLE:
                 columns_obstacle[x] += 1
             elif key in TREE:

@@ -41,7 +41,8 @@
 #   e2e_mouse_move_rel DX DY      relative pointer move, followed by a 30 ms gap
 #   e2e_mouse_pos                 prints "X Y" of the X pointer
 #   e2e_settle [MS]               sleeps MS (default 150) ms so the game polls what was sent
-#   e2e_shot NAME                 screenshot of the whole screen to E2E_WORK/NAME.png; prints path
+#   e2e_shot NAME [FORMAT]        screenshot of the whole screen to E2E_WORK/NAME.png (or .FORMAT:
+#                                 ppm is written several times faster, for bursts); prints path
 #   e2e_pixel PNG X Y             prints "R G B" (0..255) of one pixel of a screenshot
 #   e2e_click_at X Y [BUTTON] [MS]  moves the pointer there, lets the game see it, clicks (held
 #                                 MS, default 120 ms)
@@ -285,7 +286,7 @@ e2e_mouse_pos() {
 }
 
 e2e_shot() {
-    local path="$E2E_WORK/$1.png"
+    local path="$E2E_WORK/$1.${2:-png}"
     import -window root "$path" || e2e_fail "screenshot $1 failed"
     echo "$path"
 }

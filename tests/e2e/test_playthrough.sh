@@ -85,16 +85,18 @@ e2e_mouse_move 60 700
 e2e_settle 200
 expect_buttons "$(e2e_shot tali)" "$DOZIVAR,$TALI" "$PRACTICE,$JUNO"
 
+# Juno in practice: no monster comes to share the screen with the rider, and no life is lost.
 e2e_click_at 408 100
+e2e_click_at 100 124
 e2e_mouse_move 918 45
 e2e_settle 200
-expect_buttons "$(e2e_shot quit-hover)" "$QUIT,$DOZIVAR,$JUNO" "$TALI,$COURSE1"
+expect_buttons "$(e2e_shot quit-hover)" "$QUIT,$PRACTICE,$JUNO" "$DOZIVAR,$TALI,$COURSE1"
 
 # Hovering a course column lights it and no other.
 e2e_mouse_move 200 470
 e2e_settle 250
 hover="$(e2e_shot course-hover)"
-expect_buttons "$hover" "$COURSE1,$DOZIVAR,$JUNO" "$COURSE2,$QUIT"
+expect_buttons "$hover" "$COURSE1,$PRACTICE,$JUNO" "$COURSE2,$QUIT"
 e2e_game_running || e2e_fail "the game ended on the selection screen"
 
 # --- Ride -----------------------------------------------------------------------------------
@@ -107,16 +109,68 @@ if python3 "$check" same "$ride1" "$levsel" 0 0 1024 768 >/dev/null 2>&1; then
 fi
 [ "$(python3 "$check" colours "$ride1" 0 0 1024 768)" -gt 8 ] || e2e_fail "the play screen is blank"
 
-# Lean one way and the other (the pointer is captured: relative moves), jump, tuck.
+# The rider as the screen shows it: "height H tilt T gap G" (see imagecheck.py).
+background="$(e2e_asset "$E2E_WORK/data" course-1 BG_IMG)" || exit 1
+board="$(e2e_asset "$E2E_DATA" bitmap-1 JUNO_BOARD_IMG)" || exit 1
+body="$(e2e_asset "$E2E_DATA" bitmap-1 JUNO_IMG)" || exit 1
+crouch="$(e2e_asset "$E2E_DATA" bitmap-1 JUNO_TUCK_IMG)" || exit 1
+rider_on() {
+    python3 "$check" rider "$background" "$board" "$body" "$crouch" -- "$@" || e2e_fail "the rider is not on screen"
+}
+field() { awk -v name="$1" '{for (i = 1; i < NF; i += 2) if ($i == name) print $(i + 1)}'; }
+
+upright="$(rider_on "$ride1")" || exit 1
+e2e_log "riding: $upright"
+[ "$(field gap <<<"$upright")" -le 4 ] || e2e_fail "the rider does not stand on the snow: $upright"
+
+# Lean one way, then the other (the pointer is captured: relative moves). Each move turns the
+# body a few degrees as far as its limit, and the body stays where the moves left it.
 for i in $(seq 1 12); do e2e_mouse_move_rel 15 0; done
+e2e_settle 300
+right="$(rider_on "$(e2e_shot lean-right)")" || exit 1
 for i in $(seq 1 12); do e2e_mouse_move_rel -15 0; done
-e2e_click 1 300
 e2e_settle 300
-e2e_click 3 600
+left="$(rider_on "$(e2e_shot lean-left)")" || exit 1
+e2e_log "leaning right: $right; leaning left: $left"
+tilt0="$(field tilt <<<"$upright")"
+[ "$(field tilt <<<"$right")" -ge $((tilt0 + 30)) ] || e2e_fail "leaning right did not tip the rider right: $right"
+[ "$(field tilt <<<"$left")" -le $((tilt0 - 30)) ] || e2e_fail "leaning left did not tip the rider left: $left"
+# Back upright (the last moves went past the limit by as much as this), so the jump lands cleanly.
+for i in $(seq 1 5); do e2e_mouse_move_rel 16 0; done
+e2e_settle 600
+
+# Jump: the flight lasts about a third of a second, so a burst of quick shots follows the press;
+# a busy machine may catch none of it in the air, so up to three jumps are tried.
+highest=0
+for try in 1 2 3; do
+    e2e_mouse_down 1
+    shots=()
+    for i in $(seq 1 10); do shots+=("$(e2e_shot "jump-$try-$i" ppm)"); done
+    e2e_mouse_up 1
+    seen="$(rider_on "${shots[@]}")" || exit 1
+    highest="$(field gap <<<"$seen" | sort -n | tail -1)"
+    [ "$highest" -ge 24 ] && break
+    e2e_settle 500
+done
+e2e_log "highest jump seen: $highest rows above the snow"
+[ "$highest" -ge 24 ] || e2e_fail "the rider never left the snow after three jumps"
+e2e_settle 600
+
+# Tuck: while the right button is held the rider crouches.
+standing="$(rider_on "$(e2e_shot before-tuck)")" || exit 1
+e2e_mouse_down 3
 e2e_settle 300
+tucked="$(rider_on "$(e2e_shot tucked)")" || exit 1
+e2e_mouse_up 3
+e2e_settle 300
+e2e_log "standing: $standing; tucked: $tucked"
+[ "$(field height <<<"$tucked")" -le $(($(field height <<<"$standing") - 15)) ] ||
+    e2e_fail "holding the right button did not crouch the rider: $tucked (standing: $standing)"
 e2e_game_running || e2e_fail "the game ended while riding"
 
 # --- Pause: only the shaking "Paused" near the centre changes ------------------------------
+# (and the "Practice" label at the bottom left, which shakes in every frame)
+PRACTICE_LABEL="0,680,300,767"
 e2e_key p
 e2e_settle 300
 paused=()
@@ -126,7 +180,7 @@ for i in 1 2 3 4; do
 done
 changed=0
 for i in 1 2 3; do
-    box="$(e2e_diff_box "${paused[0]}" "${paused[$i]}")" || e2e_fail "could not compare the paused shots"
+    box="$(e2e_diff_box "${paused[0]}" "${paused[$i]}" "$PRACTICE_LABEL")" || e2e_fail "could not compare the paused shots"
     [ "$box" = none ] && continue
     changed=1
     read -r x0 y0 x1 y1 <<<"$box"
@@ -142,7 +196,7 @@ e2e_settle 400
 a="$(e2e_shot resumed-1)"
 e2e_settle 400
 b="$(e2e_shot resumed-2)"
-box="$(e2e_diff_box "$a" "$b")" || e2e_fail "could not compare the resumed shots"
+box="$(e2e_diff_box "$a" "$b" "$PRACTICE_LABEL")" || e2e_fail "could not compare the resumed shots"
 [ "$box" != none ] || e2e_fail "nothing moves after resuming"
 read -r x0 y0 x1 y1 <<<"$box"
 [ "$x0" -lt 312 ] || [ "$x1" -gt 712 ] || [ "$y0" -lt 330 ] || [ "$y1" -gt 420 ] ||
@@ -158,7 +212,7 @@ e2e_key space
 e2e_settle 800
 e2e_mouse_move 918 45
 e2e_settle 250
-expect_buttons "$(e2e_shot selection-again)" "$QUIT,$DOZIVAR,$JUNO" "$PRACTICE,$TALI"
+expect_buttons "$(e2e_shot selection-again)" "$QUIT,$PRACTICE,$JUNO" "$DOZIVAR,$TALI"
 e2e_click 1 120
 e2e_wait_exit 10 || e2e_fail "the quit button did not end the game"
 e2e_expect_eq "$E2E_STATUS" 0 "exit status after the quit button"
