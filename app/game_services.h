@@ -1,6 +1,6 @@
 // The game's own sound, input and assets, as the engine starts, serves and stops them.
 #pragma once
 
-#include "core/engine.h"
+#include "engine/engine.h"
 
 const EngineServices& gameServices();

@@ -1,6 +1,8 @@
 // Registries of images, sound effects and fonts, loaded group by group from definition files.
 #include "assets/asset_registry.h"
 
+#include "core/sprite_turn.h"
+
 #include <jpgalleg.h>
 
 #include <cstdio>
@@ -8,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/atomic_file.h"
-#include "core/config_text.h"
-#include "core/paths.h"
-#include "core/safe_math.h"
+#include "base/atomic_file.h"
+#include "base/config_text.h"
+#include "base/paths.h"
+#include "base/safe_math.h"
 
 namespace {
 
@@ -152,6 +154,14 @@ void CAssetBitmap::unload() {
         if (entry.second) destroy_bitmap(entry.second);
     }
     assets.clear();
+}
+
+void CAssetBitmap::loadSet(const std::string& definition) {
+    unload();
+    init();
+    load();
+    setDefinition(definition.c_str());
+    load();
 }
 
 void CAssetBitmap::afterLoad(const char* section, const char* tag) {
@@ -299,5 +309,5 @@ void blitByTag(BITMAP* dest, std::string_view tag, int sourceX, int sourceY, int
 void pivotSpriteByTag(BITMAP* dest, std::string_view tag, int x, int y, fixed angle) {
     // Riders and the monster stand on their feet: the pivot is the middle of the bottom edge.
     BITMAP* sprite = bitmaps.get(tag);
-    if (dest && sprite) pivot_sprite(dest, sprite, x, y, sprite->w / 2, sprite->h, angle);
+    if (sprite) turnSprite(dest, sprite, x, y, sprite->w / 2, sprite->h, angle);
 }

@@ -54,6 +54,9 @@ public:
     int init() override;
     void unload() override;
     void afterLoad(const char* section, const char* tag) override;
+    // Every picture let go, then the base set and the named set over it ("bitmap-level", or a
+    // course's own set named by its tuning).
+    void loadSet(const std::string& definition);
     BITMAP* getFrame(std::string_view tag, int index) const;
     int getFrameCount(std::string_view tag) const;
 

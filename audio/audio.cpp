@@ -6,8 +6,8 @@
 
 #include "assets/asset_registry.h"
 #include "audio/sound_backend.h"
-#include "core/paths.h"
-#include "core/config_text.h"
+#include "base/paths.h"
+#include "base/config_text.h"
 
 namespace {
 CAudio audioInstance;

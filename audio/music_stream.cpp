@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "audio/audio.h"
-#include "core/paths.h"
-#include "core/safe_math.h"
+#include "base/paths.h"
+#include "base/safe_math.h"
 
 namespace {
 constexpr int BLOCK = ALOGG_BLOCK_SIZE;

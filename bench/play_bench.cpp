@@ -11,7 +11,7 @@
 //                                    loop riding course 1 with the bot, built again whenever a run
 //                                    ends; firings of the tick and clock timers, ticks run, frames
 //                                    and the peak resident memory
-//   play_bench course DATA [N]       headless: generateCourse + loadCourseFile as the game runs
+//   play_bench course DATA [N]       headless: a new run's start, as the game builds it
 //                                    it, the tuning chain (with its image reload) alone, and the
 //                                    build over tuning files that load no images; medians in us
 #include <allegro.h>
@@ -33,14 +33,16 @@
 #include "audio/audio.h"
 #include "bench/bench_support.h"
 #include "core/display.h"
-#include "core/engine.h"
-#include "core/state.h"
+#include "engine/engine.h"
+#include "engine/state.h"
 #include "core/timer.h"
 #include "datafiles/tuning_vars.h"
 #include "input/input.h"
 #include "ridekit/bot_policy.h"
 #include "ridekit/ride_session.h"
-#include "states/play_state.h"
+#include "screens/play_state.h"
+#include "core/play_clock.h"
+#include "view/play_assets.h"
 
 namespace {
 
@@ -54,13 +56,13 @@ std::unique_ptr<RideSession> rideToHalfway(int& length) {
         RideSession whole(RideOptions{});
         whole.buildCourse();
         BotPolicy policy;
-        while (whole.ticksRun() < RIDE_TICK_LIMIT && !whole.finished()) whole.tick(policy.decide(whole.play()));
+        while (whole.ticksRun() < RIDE_TICK_LIMIT && !whole.finished()) whole.tick(policy.decide(whole.ride()));
         length = whole.ticksRun();
     }
     auto ride = std::make_unique<RideSession>(RideOptions{});
     ride->buildCourse();
     BotPolicy policy;
-    while (ride->ticksRun() < length / 2 && !ride->finished()) ride->tick(policy.decide(ride->play()));
+    while (ride->ticksRun() < length / 2 && !ride->finished()) ride->tick(policy.decide(ride->ride()));
     return ride;
 }
 
@@ -76,7 +78,7 @@ bool openWindow() {
 }
 
 void printRideState(int length, const RideSession& ride) {
-    const PlayWorld& w = ride.play().world;
+    const PlayWorld& w = ride.ride().world;
     std::printf("ride-length-ticks %d halfway-tick %d camera %d %d\n", length, ride.ticksRun(), w.cameraXi, w.cameraYi);
 }
 
@@ -84,7 +86,7 @@ int benchFrame(const std::string& data, int rounds) {
     if (!openWindow()) return 1;
     RideWorkspace workspace(data);
     if (!workspace.ok()) return 2;
-    playState().loadPlayAssets();
+    loadPlayAssets();
     int length = 0;
     const std::unique_ptr<RideSession> ride = rideToHalfway(length);
     printRideState(length, *ride);
@@ -122,7 +124,7 @@ int benchCompose(const std::string& data, int count, const std::string& savePath
     jpgalleg_init();
     RideWorkspace workspace(data);
     if (!workspace.ok()) return 2;
-    playState().loadPlayAssets();
+    loadPlayAssets();
     int length = 0;
     const std::unique_ptr<RideSession> ride = rideToHalfway(length);
     printRideState(length, *ride);
@@ -200,17 +202,16 @@ struct BotRide : CState {
 
     void build() {
         CStatePlay& play = playState();
-        play.world.courseNumber = 1;
-        play.world.practiceMode = 0;
-        play.world.characterIsJuno = 1;
-        play.world.leaveRequested = 0;
+        play.ride.world.courseNumber = 1;
+        play.ride.world.practiceMode = 0;
+        play.ride.world.characterIsJuno = 1;
+        play.ride.world.leaveRequested = 0;
         srand(1);
-        play.generateCourse();
-        play.loadCourseFile();
+        play.ride.startNewRun();
         policy = BotPolicy();
     }
     void init() override {
-        playState().loadPlayAssets();
+        loadPlayAssets();
         display().setCursorVisible(0);
         setMouseCapture(input(), 1);
         build();
@@ -221,14 +222,14 @@ struct BotRide : CState {
     void resume() override {}
     void handleInput(CEngine*) override {
         CStatePlay& play = playState();
-        if (play.world.leaveRequested) {
+        if (play.ride.world.leaveRequested) {
             // A finished run starts the course again; building it resets the clock, so the count
             // so far is kept.
-            clockBeforeRebuilds += playClock.load();
+            clockBeforeRebuilds += PlayClock::now();
             ++rebuilds;
             build();
         }
-        const TickInput in = policy.decide(play);
+        const TickInput in = policy.decide(play.ride);
         mouse->mx += in.mouseDX;
         mouse->buttons = (in.left ? 1 : 0) | (in.right ? 2 : 0);
         play.handleInput(&inner);
@@ -242,12 +243,12 @@ struct BotRide : CState {
         if (elapsed >= span) {
             tickFirings = firings[0].load();
             clockFirings = firings[1].load();
-            clockAtEnd = clockBeforeRebuilds + playClock.load();
+            clockAtEnd = clockBeforeRebuilds + PlayClock::now();
             engine->quit();
             return;
         }
         // A finished run draws nothing until the next tick builds the course again.
-        if (!playState().world.leaveRequested) ++frames;
+        if (!playState().ride.world.leaveRequested) ++frames;
         playState().draw(&inner);
     }
 };
@@ -282,7 +283,7 @@ int benchRide(const std::string& data, double seconds) {
                 ride.elapsed, ride.tickFirings, ride.clockFirings, ride.ticks, ride.clockAtEnd, ride.frames,
                 ride.rebuilds);
     std::printf("rss-start-kb %ld rss-end-kb %ld peak-rss-kb %ld\n", startKb, endKb, peakKb);
-    const PlayWorld& w = playState().world;
+    const PlayWorld& w = playState().ride.world;
     std::printf("camera %d %d lives %d crashes %d caught %d\n", w.cameraXi, w.cameraYi, w.livesLeft, w.crashCount,
                 w.caughtCount);
     engine.shutdown();
@@ -320,12 +321,11 @@ std::vector<double> timeBuilds(int count, std::vector<double>* tuningOnly) {
     for (int i = 0; i < count; ++i) {
         srand(1);
         const long long t0 = bench::nowNs();
-        play.generateCourse();
-        play.loadCourseFile();
+        play.ride.startNewRun();
         const long long t1 = bench::nowNs();
         whole.push_back((t1 - t0) / 1000.0);
         if (tuningOnly) {
-            loadPlayTuning(play, 1);
+            play.ride.loadCourseTuning(ConfigAfterLoad::KEEP_SELECTED);
             tuningOnly->push_back((bench::nowNs() - t1) / 1000.0);
         }
     }
@@ -339,7 +339,7 @@ int benchCourse(const std::string& data, int count) {
     {
         RideWorkspace workspace(data);
         if (!workspace.ok()) return 2;
-        playState().loadPlayAssets();
+        loadPlayAssets();
         RideSession ride(RideOptions{});
         ride.buildCourse();
         whole = timeBuilds(count, &tuning);

@@ -22,9 +22,9 @@
 #include "datafiles/replay_file.h"
 #include "ridekit/bot_policy.h"
 #include "ridekit/ride_session.h"
-#include "states/play_state.h"
-#include "states/replay_run.h"
-#include "states/ride_tape.h"
+#include "screens/play_state.h"
+#include "replay/replay_run.h"
+#include "ride/ride_tape.h"
 #include "audio/audio.h"
 #include "core/headless_system_driver.h"
 
@@ -72,7 +72,7 @@ Span ride(bool record) {
     double seconds = 0;
     long allocated = 0;
     while (session->ticksRun() < TICKS && !session->finished()) {
-        const TickInput in = policy.decide(session->play());
+        const TickInput in = policy.decide(session->ride());
         const long before = allocations.load();
         const double start = threadSeconds();
         session->tick(in);
@@ -103,11 +103,11 @@ long playbackAllocations(const char* path) {
     HeadlessSystemDriver driver;
     driver.keepScreen = false;
     setSystemDriver(&driver);
-    startReplayRun(playState(), *replay);
+    playState().ride.startReplayedRun(*replay);
     long allocated = 0;
     for (;;) {
         const long before = allocations.load();
-        const bool ran = replayTick(playState());
+        const bool ran = replayTick(playState().ride);
         audio().pendingSounds.clear();   // as the ride session does after each tick
         allocated += allocations.load() - before;
         if (!ran) break;

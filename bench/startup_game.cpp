@@ -9,8 +9,8 @@
 
 #include "app/game_services.h"
 #include "bench/bench_support.h"
-#include "core/engine.h"
-#include "states/intro_state.h"
+#include "engine/engine.h"
+#include "screens/intro_state.h"
 
 namespace {
 
@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
     stages = argc > 1 && std::string(argv[1]) == "--stages";
     static FirstPresent watcher(systemDriver());
     setSystemDriver(&watcher);
-    return runGame(LaunchOptions(), gameServices(), introState());
+    return runGame(EngineOptions(), gameServices(), introState());
 }
 END_OF_MAIN()

@@ -3,8 +3,8 @@
 #include <jpgalleg.h>
 
 #include "core/close_button.h"
-#include "core/config_text.h"
-#include "core/paths.h"
+#include "base/config_text.h"
+#include "base/paths.h"
 #include "core/system_driver.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// The two clocks that pace the game: due logic ticks (40 a second) and the hundredths clock.
+// The two clocks that pace the game: due logic ticks (40 a second) and the hundredths clock
+// (core/play_clock.h).
 #pragma once
 
 #include <atomic>
@@ -6,8 +7,6 @@
 
 // Logic ticks that are due and not yet run; the timer thread adds one every 1/40 s.
 extern std::atomic<int32_t> pendingTicks;
-// Hundredths of a second; free-running, read and written by the play state.
-extern std::atomic<int32_t> playClock;
 
 class CTimer {
 public:
@@ -19,6 +18,9 @@ public:
     void resetTicks();           // drops every due tick
     bool hasPendingTick() const;
     void consumeTick();          // may go below zero (see resetTicks inside a tick)
+
+private:
+    static void countHundredth();   // the clock callback: runs on the library's timer thread
 };
 
 CTimer& gameTimer();

@@ -2,9 +2,9 @@
 // values do not add up drops every record and notes both checksums for whoever looks.
 #include <allegro.h>
 
-#include "core/config_text.h"
-#include "core/paths.h"
-#include "core/safe_math.h"
+#include "base/config_text.h"
+#include "base/paths.h"
+#include "base/safe_math.h"
 #include "datafiles/records.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // its bound and against the bytes left before anything is allocated for it.
 #include "datafiles/replay_file.h"
 
-#include "core/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/paths.h"
-#include "core/config_text.h"
+#include "base/paths.h"
+#include "base/config_text.h"
 #include "datafiles/tuning_vars.h"
 
 namespace {
@@ -144,7 +144,7 @@ void readTuningKeys(TuningVars& vars) {
 
 // chain: the files being loaded, outermost first (the named file, its parent, ...).
 // imageSet: the set the chain loads last, the nearest file that names one; untouched when none does.
-int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::vector<std::string>& chain,
+int loadChained(TuningVars& vars, const std::string& name, ConfigAfterLoad after, std::vector<std::string>& chain,
                 std::string& imageSetOut) {
     if (name.size() > MAX_TUNING_NAME) return 1;
     const std::string path = tuningPath(name);
@@ -165,7 +165,7 @@ int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::ve
         for (const std::string& visited : chain) loops = loops || visited == parent;
         if (!loops && static_cast<int>(chain.size()) < MAX_CHAIN_DEPTH && parent.size() <= MAX_TUNING_NAME) {
             chain.push_back(parent);
-            loadChained(vars, parent, 0, chain, imageSetOut);
+            loadChained(vars, parent, ConfigAfterLoad::DESELECT, chain, imageSetOut);
             chain.pop_back();
             selectConfigForReading(path);
         }
@@ -176,18 +176,18 @@ int loadChained(TuningVars& vars, const std::string& name, int keepOpen, std::ve
     const bool noImages = imageSet.empty() || equalsIgnoringCase(imageSet, "noLoad");
     if (!noImages && imageSet.size() <= MAX_VALUE_LENGTH) imageSetOut = imageSet;
 
-    if (!keepOpen) set_config_file("");
+    if (after == ConfigAfterLoad::DESELECT) set_config_file("");
     return 0;
 }
 
 }  // namespace
 
-int loadTuningFile(TuningVars& vars, const char* name, int keepOpen, std::string* imageSet) {
+int loadTuningFile(TuningVars& vars, const char* name, ConfigAfterLoad after, std::string* imageSet) {
     if (imageSet) imageSet->clear();
     if (!name) return 1;
     std::vector<std::string> chain{name};
     std::string named;
-    const int result = loadChained(vars, name, keepOpen, chain, named);
+    const int result = loadChained(vars, name, after, chain, named);
     if (imageSet) *imageSet = named;
     return result;
 }

@@ -76,8 +76,12 @@ struct TuningVars {
     int32_t sectionShift() const { return cvar_mapSectionWshift; }
 };
 
+// What becomes of the library's configuration file once a tuning file is read: deselected, or
+// left selected (the course build reads its tuning with the file still selected).
+enum class ConfigAfterLoad { DESELECT, KEEP_SELECTED };
+
 // Loads data/states/<name>.hms and its parent chain into vars. 1 when the file is missing
-// (no imageSet in [include]), 0 when read. keepOpen 0 deselects the configuration file.
+// (no imageSet in [include]), 0 when read.
 // imageSet, when given, receives the image set the chain names last (the nearest file with one
 // that is neither "noLoad" nor empty), or "" when no file names one: the caller loads it.
-int loadTuningFile(TuningVars& vars, const char* name, int keepOpen, std::string* imageSet = nullptr);
+int loadTuningFile(TuningVars& vars, const char* name, ConfigAfterLoad after, std::string* imageSet = nullptr);

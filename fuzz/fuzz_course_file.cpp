@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "fuzz_common.h"
-#include "states/play_state.h"
+#include "ride/ride.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::startGame();
@@ -28,7 +28,7 @@ int32_t take(const uint8_t*& data, size_t& size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InWorkDir inWorkDir;
-    auto play = std::make_unique<CStatePlay>();
+    auto play = std::make_unique<Ride>();
     play->world.courseNumber = 1;
     play->tuning.cvar_mapSectionWshift = take(data, size);
     play->tuning.sectionWidth = 0;   // the loader would set it; the world code must not need it
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     play->tuning.cvar_bossHeadstartHS = take(data, size);
     fuzz::writeFile("data/states/bin-1.hmb", data, size);
 
-    play->loadCourseFile();
+    play->startNewRun();   // no tuning file here: the run starts on the values above
     for (int i = 0; i < COURSE_POINTS; ++i) {
         const int32_t x = static_cast<int32_t>(static_cast<uint32_t>(i) << (play->tuning.cvar_mapSectionWshift & 31));
         play->slopeAngleAt(x, play->groundHeightAt(x));

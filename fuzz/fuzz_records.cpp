@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/config_text.h"
+#include "base/config_text.h"
 #include "datafiles/records.h"
 #include "fuzz_common.h"
 

@@ -8,8 +8,8 @@
 
 #include "datafiles/replay_file.h"
 #include "fuzz_common.h"
-#include "states/play_state.h"
-#include "states/replay_run.h"
+#include "ride/ride.h"
+#include "replay/replay_run.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::startGame();
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Riding it: a few thousand ticks at most keep each input quick.
     if (replay.ticks.size() > 4000) return 0;
     fuzz::InWorkDir inWorkDir;
-    static CStatePlay* play = new CStatePlay;
+    static Ride* play = new Ride;
     auto& driver = static_cast<HeadlessSystemDriver&>(systemDriver());
     driver.keepScreen = false;
     driver.width = replay.screenWidth;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_common.h"
-#include "states/play_state.h"
+#include "ride/ride.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::startGame();
@@ -26,10 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 7;
     }
 
-    auto play = std::make_unique<CStatePlay>();
+    auto play = std::make_unique<Ride>();
     play->world.courseNumber = 1;
-    play->generateCourse();
-    play->loadCourseFile();
+    play->startNewRun();
     set_config_file("");
 
     const int32_t width = play->tuning.sectionWidth;

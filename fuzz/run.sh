@@ -19,12 +19,16 @@ flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=None -DGD_BUILD_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" --target gamecore -j2
+# The game's layer libraries, top to bottom, as the linker wants them.
+layers=(app screens pages replay view ride course effects datafiles audio input assets core)
+cmake --build "$build" -j2 --target "${layers[@]/#/gd_}"
+archives=()
+for layer in "${layers[@]}"; do archives+=("$build/libgd_$layer.a"); done
 
 libs="$(pkg-config --libs jpgalleg allegro freetype2 vorbisfile vorbisenc)"
 for target in "${targets[@]}"; do
   clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root" -I"$root/fuzz" \
-    "$root/fuzz/$target.cpp" "$build/libgamecore.a" $libs -lpthread -o "$build/$target"
+    "$root/fuzz/$target.cpp" "${archives[@]}" $libs -lpthread -o "$build/$target"
 done
 
 failed=()

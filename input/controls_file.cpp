@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "core/paths.h"
+#include "base/paths.h"
 #include "core/system_driver.h"
-#include "core/config_text.h"
+#include "base/config_text.h"
 #include "input/input.h"
 
 namespace {

@@ -1,65 +1,145 @@
 #!/usr/bin/env python3
 """The include graph of the game's own folders.
 
-A source and its header count as one unit (core/engine.cpp + core/engine.h = core/engine).
-Prints the arrows between folders, the folder loops and the file-level loops; with --check it
-holds the folder arrows against the layer rules given in docs/architecture.md and exits 1 when
-an include breaks them or any file-level loop exists.
+Includes are resolved as the compiler resolves them: "x" first beside the including file, then
+from the project root (the one include path the game's code is built with); <x> from the project
+root only. What does not resolve to a file of a game folder (the library's and the system's
+headers) is left out.
+
+A unit is a source with its header (core/engine.cpp + core/engine.h = core/engine), and a class
+is one unit with every file that defines its members (ride/ride.h with ride/skier_physics.cpp,
+ride/obstacles.cpp, ...), so that a loop through a class split over many files is seen.
+
+Prints the arrows between folders, the folder loops and the unit loops; with --check it holds
+the folder arrows against the layer table of docs/architecture.md and exits 1 when an include
+breaks it, when folders include each other in a loop, or when units do, but for the loops the
+game's design names (ALLOWED_LOOPS).
 """
 import argparse
 import os
 import re
 import sys
 
-FOLDERS = ["app", "core", "assets", "input", "audio", "datafiles", "states"]
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-
-# What each folder may include besides itself. Keep in step with docs/architecture.md.
+# Top to bottom. Keep in step with docs/architecture.md and the layer libraries in CMakeLists.txt.
+FOLDERS = ["app", "screens", "pages", "replay", "view", "ride", "course", "effects",
+           "datafiles", "assets", "input", "audio", "engine", "core", "base"]
 ALLOWED = {
-    "core": set(),
-    "assets": {"core"},
-    "input": {"core"},
-    "audio": {"core", "assets"},
-    "datafiles": {"core"},
-    "states": {"core", "assets", "input", "audio", "datafiles"},
-    "app": {"core", "assets", "input", "audio", "datafiles", "states"},
+    "base": set(),
+    "core": {"base"},
+    "engine": {"core", "base"},
+    "assets": {"core", "base"},
+    "input": {"core", "base"},
+    "audio": {"assets", "core", "base"},
+    "datafiles": {"core", "base"},
+    "effects": {"assets", "core", "base"},
+    "course": {"datafiles", "base"},
+    "ride": {"course", "effects", "datafiles", "audio", "input", "assets", "core", "base"},
+    "view": {"ride", "course", "effects", "datafiles", "assets", "core", "base"},
+    "replay": {"ride", "datafiles", "audio", "input", "assets", "core", "base"},
+    "pages": {"engine", "replay", "view", "ride", "datafiles", "audio", "input", "assets", "core", "base"},
+    "screens": {"pages", "engine", "replay", "view", "ride", "datafiles", "audio", "input", "assets", "core", "base"},
+    "app": {"screens", "engine", "replay", "datafiles", "audio", "input", "assets", "core", "base"},
 }
-# Folder arrows allowed against the layers, each named and justified on the page. None today.
-SET_ASIDE = set()
+# The one loop the design needs: the title screen starts the play state, and Esc during a run
+# goes back to the title screen.
+ALLOWED_LOOPS = [{"screens/intro_state", "screens/play_state"}]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+CLASS = re.compile(r'^\s*(?:class|struct)\s+(\w+)\b[^;]*$')
+MEMBER = re.compile(r'^(?:[\w:<>,&*]+\s+)*[&*]?(\w+)::~?\w+\s*\(')
+
+
+def game_files(root):
+    for folder in FOLDERS:
+        for dirpath, _, files in os.walk(os.path.join(root, folder)):
+            for name in sorted(files):
+                if name.endswith((".cpp", ".h")):
+                    yield os.path.relpath(os.path.join(dirpath, name), root)
+
+
+def resolve(root, including, quote, target):
+    """The game file an include names, relative to root, or None."""
+    candidates = []
+    if quote == '"':
+        candidates.append(os.path.join(os.path.dirname(os.path.join(root, including)), target))
+    candidates.append(os.path.join(root, target))
+    for path in candidates:
+        path = os.path.normpath(path)
+        if os.path.isfile(path):
+            rel = os.path.relpath(path, root)
+            return rel if rel.split(os.sep)[0] in FOLDERS else None
+    return None
 
 
 def unit(path):
     return os.path.splitext(path)[0]
 
 
+class Units:
+    """Union-find over file units."""
+
+    def __init__(self):
+        self.parent = {}
+
+    def find(self, u):
+        self.parent.setdefault(u, u)
+        while self.parent[u] != u:
+            self.parent[u] = self.parent[self.parent[u]]
+            u = self.parent[u]
+        return u
+
+    def join(self, a, b):
+        ra, rb = self.find(a), self.find(b)
+        if ra != rb:
+            self.parent[max(ra, rb)] = min(ra, rb)
+
+
 def read_graph(root):
-    edges = {}  # unit -> {unit: [include lines]}
-    for folder in FOLDERS:
-        base = os.path.join(root, folder)
-        for dirpath, _, files in os.walk(base):
-            for name in sorted(files):
-                if not name.endswith((".cpp", ".h")):
-                    continue
-                path = os.path.join(dirpath, name)
-                rel = os.path.relpath(path, root)
-                source = unit(rel)
-                edges.setdefault(source, {})
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for number, line in enumerate(f, 1):
-                        m = INCLUDE.match(line)
-                        if not m:
-                            continue
-                        target = m.group(1)
-                        if target.split("/")[0] not in FOLDERS or not os.path.exists(os.path.join(root, target)):
-                            continue
-                        target = unit(target)
-                        if target != source:
-                            edges[source].setdefault(target, []).append(f"{rel}:{number}")
-    return edges
+    files = list(game_files(root))
+    texts = {}
+    for rel in files:
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            texts[rel] = f.read().splitlines()
 
+    units = Units()
+    class_home = {}
+    for rel in files:
+        units.find(unit(rel))
+        if rel.endswith(".h"):
+            for line in texts[rel]:
+                m = CLASS.match(line)
+                if m and ("{" in line or ":" in line):
+                    class_home.setdefault(m.group(1), unit(rel))
+    for rel in files:
+        if rel.endswith(".cpp"):
+            for line in texts[rel]:
+                m = MEMBER.match(line)
+                if m and m.group(1) in class_home:
+                    units.join(unit(rel), class_home[m.group(1)])
 
-def folder_of(u):
-    return u.split("/")[0]
+    edges = {}  # unit -> {unit: [where]}
+    folder_edges = {}
+    for rel in files:
+        source = units.find(unit(rel))
+        edges.setdefault(source, {})
+        for number, line in enumerate(texts[rel], 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            target_file = resolve(root, rel, m.group(1), m.group(2))
+            if not target_file:
+                continue
+            where = f"{rel}:{number}"
+            a, b = rel.split(os.sep)[0], target_file.split(os.sep)[0]
+            if a != b:
+                folder_edges.setdefault((a, b), []).append(where)
+            target = units.find(unit(target_file))
+            if target != source:
+                edges[source].setdefault(target, []).append(where)
+    members = {}
+    for rel in files:
+        members.setdefault(units.find(unit(rel)), set()).add(unit(rel))
+    return edges, folder_edges, members
 
 
 def strongly_connected(nodes, succ):
@@ -96,21 +176,17 @@ def strongly_connected(nodes, succ):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), ".."))
-    parser.add_argument("--check", action="store_true", help="fail on a broken layer rule or a file loop")
+    parser.add_argument("--check", action="store_true", help="fail on a broken layer rule or a loop")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
-    edges = read_graph(root)
+    edges, folder_edges, members = read_graph(root)
 
-    folder_edges = {}
-    for source, targets in edges.items():
-        for target, where in targets.items():
-            a, b = folder_of(source), folder_of(target)
-            if a != b:
-                folder_edges.setdefault((a, b), []).extend(where)
+    def named(u):
+        return " + ".join(sorted(members.get(u, {u})))
 
-    file_loops = strongly_connected(edges.keys(), edges)
+    unit_loops = strongly_connected(edges.keys(), edges)
     folder_succ = {}
     for a, b in folder_edges:
         folder_succ.setdefault(a, set()).add(b)
@@ -118,28 +194,27 @@ def main():
 
     if not args.check:
         print(f"folder arrows: {len(folder_edges)}")
-        for (a, b), where in sorted(folder_edges.items()):
+        for (a, b), where in sorted(folder_edges.items(), key=lambda e: (FOLDERS.index(e[0][0]), FOLDERS.index(e[0][1]))):
             print(f"  {a} -> {b}  ({len(where)} includes)")
         print(f"folder loops: {len(folder_loops)}")
         for loop in folder_loops:
             print("  " + " ".join(loop))
-        print(f"file loops: {len(file_loops)}")
-        for loop in file_loops:
-            print("  " + " ".join(loop))
+        print(f"unit loops: {len(unit_loops)}")
+        for loop in unit_loops:
+            print("  " + " | ".join(named(u) for u in loop))
         return 0
 
     broken = []
     for (a, b), where in sorted(folder_edges.items()):
-        if b not in ALLOWED.get(a, set()) and (a, b) not in SET_ASIDE:
+        if b not in ALLOWED.get(a, set()):
             broken.append(f"{a} may not include {b}: " + ", ".join(where))
-    for loop in file_loops:
-        broken.append("files include each other in a loop: " + " ".join(loop))
-    rest = {k: v for k, v in folder_succ.items()}
-    for a, b in SET_ASIDE:
-        if a in rest:
-            rest[a] = rest[a] - {b}
-    for loop in strongly_connected(FOLDERS, rest):
+    for loop in folder_loops:
         broken.append("folders include each other in a loop: " + " ".join(loop))
+    for loop in unit_loops:
+        files = set().union(*(members.get(u, {u}) for u in loop))
+        if any(files == allowed for allowed in ALLOWED_LOOPS):
+            continue
+        broken.append("units include each other in a loop: " + " | ".join(named(u) for u in loop))
     for line in broken:
         print("check-layers: " + line)
     return 1 if broken else 0

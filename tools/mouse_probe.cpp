@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "core/display.h"
+#include "core/play_clock.h"
 #include "core/timer.h"
 #include "input/input.h"
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     long totalDX = 0, totalDY = 0;
     int polls = 0;
     bool done = false;
-    while (!done && playClock.load() < seconds * 100) {
+    while (!done && PlayClock::now() < seconds * 100) {
         while (gameTimer().hasPendingTick()) {
             pollInput(in);
             ++polls;

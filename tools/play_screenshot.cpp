@@ -11,11 +11,13 @@
 #include <string>
 
 #include "core/display.h"
+#include "core/play_clock.h"
 #include "core/timer.h"
 #include "ridekit/bot_policy.h"
 #include "ridekit/number_argument.h"
 #include "ridekit/ride_session.h"
-#include "states/play_state.h"
+#include "ride/ride.h"
+#include "view/play_assets.h"
 
 namespace {
 
@@ -94,30 +96,30 @@ int main(int argc, char** argv) {
 
     RideSession ride(options);
     // As the selection screen leaves them: the play screens' assets, then the course's own images.
-    playState().loadPlayAssets();
+    loadPlayAssets();
     display().setCursorVisible(0);
     ride.buildCourse();
 
     BotPolicy policy;
     int afterCrash = -1;
     while (ride.ticksRun() < ticks && !ride.finished() && afterCrash != 0) {
-        TickInput in = policy.decide(ride.play());
+        TickInput in = policy.decide(ride.ride());
         // For a crash the bot leans as ever but never jumps: the first rock brings the rider down.
         if (crash) in.left = false;
         ride.tick(in);
         if (afterCrash > 0) --afterCrash;
-        if (crash && afterCrash < 0 && ride.play().world.deathCountdown > 0) afterCrash = 6;
+        if (crash && afterCrash < 0 && ride.ride().world.deathCountdown > 0) afterCrash = 6;
     }
     if (crash && afterCrash != 0) {
         std::fprintf(stderr, "play_screenshot: no crash within %ld ticks\n", ticks);
         return 1;
     }
-    PlayWorld& world = ride.play().world;
+    PlayWorld& world = ride.ride().world;
     if (ride.finished()) {
         std::fprintf(stderr, "play_screenshot: the run ended before the frame\n");
         return 1;
     }
-    if (pause) world.pauseStamp = playClock.load() - 10;
+    if (pause) world.pauseStamp = PlayClock::now() - 10;
 
     BITMAP* frame = ride.drawFrame();
     if (!frame || save_bitmap(out.c_str(), frame, nullptr) != 0) {

@@ -175,8 +175,9 @@ int main(int argc, char** argv) {
         options.seed = seed;
         RideSession ride(options);
         ride.buildCourse();
-        if (!exportFile.empty() && !ride.exportCourse(exportFile)) {
-            std::fprintf(stderr, "rider_bot: cannot write %s\n", exportFile.c_str());
+        std::string exportError;
+        if (!exportFile.empty() && !ride.exportCourse(exportFile, exportError)) {
+            std::fprintf(stderr, "rider_bot: %s\n", exportError.c_str());
             return 1;
         }
 
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
                     in.right = right != 0;
                 }
             } else if (!idle) {
-                in = policy->decide(ride.play());
+                in = policy->decide(ride.ride());
             }
             ride.tick(in);
             if (trace) ride.printTrace(stdout);

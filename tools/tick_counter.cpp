@@ -13,8 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/engine.h"
-#include "core/state.h"
+#include "engine/engine.h"
+#include "engine/state.h"
+#include "core/play_clock.h"
 #include "core/timer.h"
 
 namespace {
@@ -44,7 +45,7 @@ struct CountingState : CState {
         batch = 0;
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         if (elapsed >= span) {
-            clockAtEnd = playClock.load();
+            clockAtEnd = PlayClock::now();
             engine->quit();
         } else if (!spin) {
             rest(1);

@@ -9,7 +9,7 @@
 
 #include "assets/asset_registry.h"
 #include "assets/ttf.h"
-#include "core/paths.h"
+#include "base/paths.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/asset_registry.h"
-#include "core/paths.h"
+#include "base/paths.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/atomic_file.h"
+#include "base/atomic_file.h"
 #include "support/temp_dir.h"
 
 namespace {

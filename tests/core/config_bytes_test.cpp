@@ -5,7 +5,7 @@
 #include <string>
 
 #include "assets/asset_registry.h"
-#include "core/config_text.h"
+#include "base/config_text.h"
 #include "core/display.h"
 #include "input/input.h"
 #include "support/fake_system_driver.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/config_text.h"
+#include "base/config_text.h"
 #include "datafiles/records.h"
 #include "datafiles/tuning_vars.h"
 #include "support/temp_dir.h"
@@ -40,7 +40,7 @@ TEST(ConfigTextTest, ATuningFileWithStrayBytesStillLoads) {
     dir.writeFile("data/states/play-1.hms", "[include]\nimageSet = noLoad\n# " + hangBytes + "\n# " + euros +
                                                 "\n[world]\ncvar_mapLivesThisLevel = 4\ncvar_" + hangBytes + " = 9\n");
     TuningVars vars;
-    EXPECT_EQ(loadTuningFile(vars, "play-1", 0), 0);
+    EXPECT_EQ(loadTuningFile(vars, "play-1", ConfigAfterLoad::DESELECT), 0);
     EXPECT_EQ(vars.cvar_mapLivesThisLevel, 4);
     // The loader never writes a tuning file, cleaned or not.
     EXPECT_NE(dir.readFile("data/states/play-1.hms").find(hangBytes), std::string::npos);

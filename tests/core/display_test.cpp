@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/config_text.h"
+#include "base/config_text.h"
 #include "core/display.h"
 #include "support/fake_system_driver.h"
 #include "support/temp_dir.h"

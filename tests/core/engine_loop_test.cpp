@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
-#include "core/state.h"
+#include "engine/engine.h"
+#include "engine/state.h"
 #include "core/timer.h"
+#include "ride/ride_clock.h"
 #include "support/fake_system_driver.h"
 
 namespace {
@@ -27,18 +28,18 @@ struct RecordingState : CState {
 TEST(TimerTest, PeriodsHandedToTheLibraryAreFortyPerSecondAndTenMilliseconds) {
     FakeSystemDriver fake;
     pendingTicks = 7;
-    playClock = 9;
+    RideClock::set(9);
     gameTimer().install();
     ASSERT_EQ(fake.timers.size(), 2u);
     EXPECT_EQ(fake.timers[0].second, 29829);
     EXPECT_EQ(fake.timers[1].second, 11930);
     EXPECT_EQ(pendingTicks.load(), 0);
-    EXPECT_EQ(playClock.load(), 0);
+    EXPECT_EQ(PlayClock::now(), 0);
     fake.timers[0].first();
     fake.timers[1].first();
     fake.timers[1].first();
     EXPECT_EQ(pendingTicks.load(), 1);
-    EXPECT_EQ(playClock.load(), 2);
+    EXPECT_EQ(PlayClock::now(), 2);
 }
 
 TEST(MainLoopTest, NoDueTickStillDrawsOnce) {

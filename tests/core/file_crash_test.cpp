@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/config_text.h"
+#include "base/config_text.h"
 #include "datafiles/records.h"
 #include "support/temp_dir.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/close_button.h"
-#include "core/engine.h"
-#include "core/frame_pacer.h"
-#include "core/state.h"
+#include "engine/engine.h"
+#include "engine/frame_pacer.h"
+#include "engine/state.h"
 #include "core/timer.h"
 #include "support/fake_system_driver.h"
 

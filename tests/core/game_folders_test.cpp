@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game_folders.h"
-#include "core/paths.h"
+#include "base/game_folders.h"
+#include "base/paths.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,6 +26,7 @@ TEST(NativePathTest, PortableModeKeepsEveryPathRelativeAsWritten) {
     EXPECT_EQ(nativePath("data\\control-1.hmd"), "data/control-1.hmd");
     EXPECT_EQ(nativePath("settings.ini"), "settings.ini");
     EXPECT_EQ(nativePath("replays/run.rpl"), "replays/run.rpl");
+    EXPECT_EQ(recordsFolderPath("replays\\best-1.gdr"), "replays/best-1.gdr");
 }
 
 TEST(NativePathTest, InstalledModePlacesDataAndEachPlayerFileInItsFolder) {
@@ -48,7 +49,6 @@ TEST(NativePathTest, InstalledModePlacesDataAndEachPlayerFileInItsFolder) {
         {"settings.ini", "/home/p/.config/grand-descent/settings.ini"},
         {"data\\control-1.hmd", "/home/p/.config/grand-descent/control-1.hmd"},
         {"score.brd", "/home/p/.local/share/grand-descent/score.brd"},
-        {"replays/course-1.rpl", "/home/p/.local/share/grand-descent/replays/course-1.rpl"},
         {"log.dat", "/home/p/.local/state/grand-descent/log.dat"},
         // Not one of the game's own names: stays with the working directory.
         {"rock.bmp", "rock.bmp"},
@@ -56,6 +56,9 @@ TEST(NativePathTest, InstalledModePlacesDataAndEachPlayerFileInItsFolder) {
         {"/tmp/absolute", "/tmp/absolute"},
     };
     for (const auto& c : cases) EXPECT_EQ(nativePath(c.written), c.opened) << c.written;
+    // What the game keeps beside the records goes to the records folder, whatever its name.
+    EXPECT_EQ(recordsFolderPath("replays/best-1.gdr"), "/home/p/.local/share/grand-descent/replays/best-1.gdr");
+    EXPECT_EQ(recordsFolderPath("data/x"), "/home/p/.local/share/grand-descent/data/x");
 }
 
 // A folder that holds game data as the game recognises it.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/config_text.h"
+#include "base/config_text.h"
 #include "datafiles/records.h"
 #include "support/temp_dir.h"
 

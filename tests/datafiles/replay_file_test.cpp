@@ -8,7 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "core/atomic_file.h"
+#include "base/atomic_file.h"
 #include "datafiles/replay_file.h"
 #include "support/temp_dir.h"
 

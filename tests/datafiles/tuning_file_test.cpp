@@ -7,7 +7,7 @@
 #include <string>
 
 #include "datafiles/tuning_vars.h"
-#include "states/play_state.h"
+#include "ride/ride.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST(TuningChainTest, TheNearestFileThatNamesAKeyWins) {
         writeTuning(dir, "base", "[include]\nimageSet = noLoad\nparent = common\n[world]\ncvar_mapGravity = 2\n");
         writeTuning(dir, "play-2", std::string("[include]\nimageSet = noLoad\nparent = base\n[world]\n") + c.play2World);
         TuningVars vars;
-        EXPECT_EQ(loadTuningFile(vars, "play-2", 0), 0) << c.what;
+        EXPECT_EQ(loadTuningFile(vars, "play-2", ConfigAfterLoad::DESELECT), 0) << c.what;
         EXPECT_FLOAT_EQ(vars.cvar_mapGravity, c.expectedGravity) << c.what;
         EXPECT_FLOAT_EQ(vars.cvar_mapBodyAngleMax, 40.0f) << c.what;   // only the grandparent names it
     }
@@ -45,7 +45,7 @@ TEST(TuningChainTest, AMissingParentIsSkipped) {
     ScopedTempDir dir;
     writeTuning(dir, "play-1", "[include]\nimageSet = noLoad\nparent = nowhere\n[boss]\ncvar_bossMaxSpeed = 8.5\n");
     TuningVars vars;
-    EXPECT_EQ(loadTuningFile(vars, "play-1", 0), 0);
+    EXPECT_EQ(loadTuningFile(vars, "play-1", ConfigAfterLoad::DESELECT), 0);
     EXPECT_FLOAT_EQ(vars.cvar_bossMaxSpeed, 8.5f);
 }
 
@@ -54,7 +54,7 @@ TEST(TuningChainTest, AParentWithoutImageSetCountsAsMissing) {
     writeTuning(dir, "half", "[world]\ncvar_mapGravity = 9\n");
     writeTuning(dir, "play-1", "[include]\nimageSet = noLoad\nparent = half\n[boss]\ncvar_bossMaxSpeed = 8.5\n");
     TuningVars vars;
-    EXPECT_EQ(loadTuningFile(vars, "play-1", 0), 0);
+    EXPECT_EQ(loadTuningFile(vars, "play-1", ConfigAfterLoad::DESELECT), 0);
     EXPECT_FLOAT_EQ(vars.cvar_mapGravity, 0.0f);
     EXPECT_FLOAT_EQ(vars.cvar_bossMaxSpeed, 8.5f);
 }
@@ -65,10 +65,10 @@ TEST(TuningChainTest, AChainThatLoopsBackStopsAndKeepsWhatItRead) {
     writeTuning(dir, "b", "[include]\nimageSet = noLoad\nparent = a\n[world]\ncvar_mapGravity = 2\ncvar_mapLivesThisLevel = 6\n");
     writeTuning(dir, "self", "[include]\nimageSet = noLoad\nparent = self\n[boss]\ncvar_bossMinSpeed = 3\n");
     TuningVars vars;
-    EXPECT_EQ(loadTuningFile(vars, "a", 0), 0);
+    EXPECT_EQ(loadTuningFile(vars, "a", ConfigAfterLoad::DESELECT), 0);
     EXPECT_FLOAT_EQ(vars.cvar_mapGravity, 1.0f);
     EXPECT_EQ(vars.cvar_mapLivesThisLevel, 6);
-    EXPECT_EQ(loadTuningFile(vars, "self", 0), 0);
+    EXPECT_EQ(loadTuningFile(vars, "self", ConfigAfterLoad::DESELECT), 0);
     EXPECT_FLOAT_EQ(vars.cvar_bossMinSpeed, 3.0f);
 }
 
@@ -82,7 +82,7 @@ TEST(TuningChainTest, AVeryDeepChainIsCutOffFarFromTheNamedFile) {
     }
     writeTuning(dir, "n40", noImages + "[randLevelBaseValues]\ncvar_levelJaggedPower = 77\n");
     TuningVars vars;
-    EXPECT_EQ(loadTuningFile(vars, "n0", 0), 0);
+    EXPECT_EQ(loadTuningFile(vars, "n0", ConfigAfterLoad::DESELECT), 0);
     EXPECT_EQ(vars.cvar_levelSteepness, 0);      // the named file still wins
     EXPECT_EQ(vars.cvar_levelJaggedPower, 0);    // the far end was not reached
 }
@@ -90,9 +90,9 @@ TEST(TuningChainTest, AVeryDeepChainIsCutOffFarFromTheNamedFile) {
 TEST(TuningFileTest, AFreshRecordReadsZeroForKeysNoFileNames) {
     ScopedTempDir dir;
     writeTuning(dir, "play-1", noImages + "[player]\ncvar_playerJumpDecay = 0.25\n");
-    auto play = std::make_unique<CStatePlay>();
+    auto play = std::make_unique<Ride>();
     play->world.courseNumber = 1;
-    EXPECT_EQ(loadPlayTuning(*play, 0), 0);
+    EXPECT_EQ(play->loadCourseTuning(ConfigAfterLoad::DESELECT), 0);
     EXPECT_FLOAT_EQ(play->tuning.cvar_playerJumpDecay, 0.25f);
     EXPECT_FLOAT_EQ(play->tuning.cvar_playerJumpDampen, 0.0f);
     EXPECT_EQ(play->tuning.cvar_levelMaxObstDist, 0);
@@ -102,11 +102,11 @@ TEST(TuningFileTest, ValuesCarryFromOneCourseToTheNext) {
     ScopedTempDir dir;
     writeTuning(dir, "play-1", noImages + "[boss]\ncvar_bossMaxSpeed = 12\ncvar_bossMinSpeed = 2\n");
     writeTuning(dir, "play-2", noImages + "[boss]\ncvar_bossMinSpeed = 4\n");
-    auto play = std::make_unique<CStatePlay>();
+    auto play = std::make_unique<Ride>();
     play->world.courseNumber = 1;
-    ASSERT_EQ(loadPlayTuning(*play, 0), 0);
+    ASSERT_EQ(play->loadCourseTuning(ConfigAfterLoad::DESELECT), 0);
     play->world.courseNumber = 2;
-    ASSERT_EQ(loadPlayTuning(*play, 0), 0);
+    ASSERT_EQ(play->loadCourseTuning(ConfigAfterLoad::DESELECT), 0);
     EXPECT_FLOAT_EQ(play->tuning.cvar_bossMaxSpeed, 12.0f);
     EXPECT_FLOAT_EQ(play->tuning.cvar_bossMinSpeed, 4.0f);
 }
@@ -125,7 +125,7 @@ TEST(TuningFileTest, ReadsEveryKeyFromItsSectionWithTheLibrarysConversions) {
                 "[player]\ncvar_inputDampen = 99\n");   // a key in the wrong section is not read
     TuningVars vars;
     vars.cvar_levelMaxObstDist = 12;
-    ASSERT_EQ(loadTuningFile(vars, "all", 0), 0);
+    ASSERT_EQ(loadTuningFile(vars, "all", ConfigAfterLoad::DESELECT), 0);
     EXPECT_FLOAT_EQ(vars.cvar_inputDampen, 0.5f);
     EXPECT_EQ(vars.cvar_mapSectionWshift, 5);
     EXPECT_EQ(vars.sectionWidth, 32);
@@ -159,7 +159,7 @@ TEST(TuningFileTest, SectionWidthFollowsTheShiftKeptInItsUsableRange) {
         ScopedTempDir dir;
         writeTuning(dir, "s", noImages + "[world]\ncvar_mapSectionWshift = " + c.value + "\n");
         TuningVars vars;
-        ASSERT_EQ(loadTuningFile(vars, "s", 0), 0) << c.value;
+        ASSERT_EQ(loadTuningFile(vars, "s", ConfigAfterLoad::DESELECT), 0) << c.value;
         EXPECT_EQ(vars.cvar_mapSectionWshift, c.shift) << c.value;
         EXPECT_EQ(vars.sectionWidth, c.width) << c.value;
     }
@@ -170,7 +170,7 @@ TEST(TuningFileTest, SectionWidthIsSetEvenWhenTheFileLeavesTheShiftOut) {
     writeTuning(dir, "s", noImages);
     TuningVars vars;
     vars.cvar_mapSectionWshift = 4;
-    ASSERT_EQ(loadTuningFile(vars, "s", 0), 0);
+    ASSERT_EQ(loadTuningFile(vars, "s", ConfigAfterLoad::DESELECT), 0);
     EXPECT_EQ(vars.sectionWidth, 16);
 }
 
@@ -195,7 +195,7 @@ TEST(TuningFileTest, AMissingOrIncompleteFileReturnsOneAndChangesNothing) {
         TuningVars vars;
         vars.cvar_mapGravity = 1.25f;
         vars.sectionWidth = 7;
-        EXPECT_EQ(loadTuningFile(vars, "play-1", 1), 1) << c.what;
+        EXPECT_EQ(loadTuningFile(vars, "play-1", ConfigAfterLoad::KEEP_SELECTED), 1) << c.what;
         EXPECT_FLOAT_EQ(vars.cvar_mapGravity, 1.25f) << c.what;
         EXPECT_EQ(vars.cvar_mapLivesThisLevel, 0) << c.what;
         EXPECT_EQ(vars.sectionWidth, 7) << c.what;
@@ -210,7 +210,7 @@ TEST(TuningFileTest, OnlyAnIncludeSectionChangesNothing) {
     TuningVars vars;
     vars.cvar_mapGravity = 2.5f;
     vars.cvar_levelSteepness = 11;
-    EXPECT_EQ(loadTuningFile(vars, "bare", 0), 0);
+    EXPECT_EQ(loadTuningFile(vars, "bare", ConfigAfterLoad::DESELECT), 0);
     EXPECT_FLOAT_EQ(vars.cvar_mapGravity, 2.5f);
     EXPECT_EQ(vars.cvar_levelSteepness, 11);
 }
@@ -220,9 +220,9 @@ TEST(TuningFileTest, KeepOpenLeavesTheFileSelected) {
     writeTuning(dir, "play-1", "[include]\nimageSet = noLoad\nparent = base\n[world]\ncvar_mapGravity = 5\n");
     writeTuning(dir, "base", noImages + "[world]\ncvar_mapGravity = 4\n");
     TuningVars vars;
-    ASSERT_EQ(loadTuningFile(vars, "play-1", 1), 0);
+    ASSERT_EQ(loadTuningFile(vars, "play-1", ConfigAfterLoad::KEEP_SELECTED), 0);
     EXPECT_EQ(get_config_int("world", "cvar_mapGravity", -1), 5);   // the named file, not its parent
-    ASSERT_EQ(loadTuningFile(vars, "play-1", 0), 0);
+    ASSERT_EQ(loadTuningFile(vars, "play-1", ConfigAfterLoad::DESELECT), 0);
     EXPECT_EQ(get_config_int("world", "cvar_mapGravity", -1), -1);
 }
 
@@ -235,12 +235,12 @@ TEST(TuningFileTest, NamesBeyondTheLimitsAreNotFollowed) {
     writeTuning(dir, "child-long", "[include]\nimageSet = noLoad\nparent = " + longName + "\n[boss]\ncvar_bossMinSpeed = 1\n");
     writeTuning(dir, "child-ok", "[include]\nimageSet = noLoad\nparent = " + longestName + "\n");
     TuningVars vars;
-    EXPECT_EQ(loadTuningFile(vars, longName.c_str(), 0), 1);
+    EXPECT_EQ(loadTuningFile(vars, longName.c_str(), ConfigAfterLoad::DESELECT), 1);
     EXPECT_FLOAT_EQ(vars.cvar_mapGravity, 0.0f);
-    EXPECT_EQ(loadTuningFile(vars, "child-long", 0), 0);
+    EXPECT_EQ(loadTuningFile(vars, "child-long", ConfigAfterLoad::DESELECT), 0);
     EXPECT_FLOAT_EQ(vars.cvar_mapGravity, 0.0f);
     EXPECT_FLOAT_EQ(vars.cvar_bossMinSpeed, 1.0f);
-    EXPECT_EQ(loadTuningFile(vars, "child-ok", 0), 0);
+    EXPECT_EQ(loadTuningFile(vars, "child-ok", ConfigAfterLoad::DESELECT), 0);
     EXPECT_EQ(vars.cvar_mapLivesThisLevel, 3);
 }
 
@@ -248,15 +248,15 @@ TEST(LoadPlayTuningTest, ReadsPlayNAndNothingForANegativeCourse) {
     ScopedTempDir dir;
     writeTuning(dir, "play-3", noImages + "[world]\ncvar_mapLivesThisLevel = 3\n");
     writeTuning(dir, "play--1", noImages + "[world]\ncvar_mapLivesThisLevel = 99\n");
-    auto play = std::make_unique<CStatePlay>();
+    auto play = std::make_unique<Ride>();
     play->world.courseNumber = -1;
-    EXPECT_EQ(loadPlayTuning(*play, 0), 1);
+    EXPECT_EQ(play->loadCourseTuning(ConfigAfterLoad::DESELECT), 1);
     EXPECT_EQ(play->tuning.cvar_mapLivesThisLevel, 0);
     play->world.courseNumber = 3;
-    EXPECT_EQ(loadPlayTuning(*play, 0), 0);
+    EXPECT_EQ(play->loadCourseTuning(ConfigAfterLoad::DESELECT), 0);
     EXPECT_EQ(play->tuning.cvar_mapLivesThisLevel, 3);
     play->world.courseNumber = 4;
-    EXPECT_EQ(loadPlayTuning(*play, 0), 1);
+    EXPECT_EQ(play->loadCourseTuning(ConfigAfterLoad::DESELECT), 1);
 }
 
 }  // namespace

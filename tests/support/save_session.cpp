@@ -11,10 +11,10 @@
 #include "assets/asset_registry.h"
 #include "audio/audio.h"
 #include "audio/sound_backend.h"
-#include "core/config_text.h"
+#include "base/config_text.h"
 #include "core/display.h"
 #include "core/headless_system_driver.h"
-#include "core/paths.h"
+#include "base/paths.h"
 #include "datafiles/records.h"
 #include "input/input.h"
 

@@ -12,7 +12,7 @@
 #include "ridekit/human_policy.h"
 #include "ridekit/ride_session.h"
 #include "ridekit/rider_sight.h"
-#include "states/play_state.h"
+#include "ride/ride.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 class Scene {
 public:
     Scene() {
-        CStatePlay& play = playState();
+        Ride& play = session.ride();
         play.tuning.cvar_mapSectionWshift = 5;
         play.tuning.sectionWidth = 32;
         play.tuning.cvar_inputDampen = 1.0f;   // one pixel of mouse is one degree of lean
@@ -35,17 +35,18 @@ public:
     }
     // Ground falling `drop` pixels a point from point `from` on.
     void slope(int from, int drop) {
-        CourseArrays& course = playState().course;
+        CourseArrays& course = session.ride().course;
         for (int i = from; i < COURSE_POINTS; ++i) course.courseHeight[i] = course.courseHeight[i - 1] + drop;
     }
-    void put(int point, int32_t object) { playState().course.courseObject[point] = object; }
+    void put(int point, int32_t object) { session.ride().course.courseObject[point] = object; }
     // The lead point at this world x, riding at this speed.
     void at(int leadX, float speed) {
-        PlayWorld& w = playState().world;
+        PlayWorld& w = session.ride().world;
         w.skierSpeed = speed;
         w.cameraXi = leadX - 1024 / 4 - static_cast<int>(speed * 512);
     }
-    int leadX() const { return leadPointX(playState()); }
+    int leadX() const { return leadPointX(session.ride()); }
+    Ride& ride() { return session.ride(); }
 
 private:
     RideSession session{RideOptions{}};   // the headless driver the policies read the screen from
@@ -86,7 +87,7 @@ TEST(HumanPolicy, WhatIsSeenIsActedOnOnlyAfterTheReactionDelay) {
             HumanPolicy rider(level, 9);
             rideAlong(scene, 20, 0.6f, changeTick + level.reactionTicks + 5, [&](int tick) {
                 if (variant == 1 && tick >= changeTick) scene.at((1297 << 5) + (tick - changeTick) * 20, 0.6f);
-                hands[variant].push_back(rider.decide(playState()));
+                hands[variant].push_back(rider.decide(scene.ride()));
             });
         }
         auto same = [&](int tick) {
@@ -110,7 +111,7 @@ TEST(HumanPolicy, ARiderBeforeItsFirstReactionKeepsStill) {
     scene.slope(1, 12);
     HumanPolicy rider(*findHumanSkill("newcomer"), 3);
     rideAlong(scene, 10, 0.3f, findHumanSkill("newcomer")->reactionTicks, [&](int tick) {
-        const TickInput in = rider.decide(playState());
+        const TickInput in = rider.decide(scene.ride());
         EXPECT_EQ(in.mouseDX, 0) << tick;
         EXPECT_FALSE(in.left || in.right) << tick;
     });
@@ -132,12 +133,12 @@ JumpRecord rideRockField(RiderPolicy& rider, int seedTag) {
     }
     bool held = false;
     rideAlong(scene, 20, 0.6f, 2000 * 32 / 20, [&](int) {
-        const bool left = rider.decide(playState()).left;
+        const bool left = rider.decide(scene.ride()).left;
         if (left && !held) {
             // The rock this press is for: the nearest one not yet passed by more than a point.
             int section = scene.leadX() >> 5;
             for (int s = section - 1; s < section + 12 && s < COURSE_POINTS; ++s) {
-                if (playState().course.courseObject[s] == OBJECT_ROCK) {
+                if (scene.ride().course.courseObject[s] == OBJECT_ROCK) {
                     EXPECT_EQ(record.pointsAhead.count(s), 0u) << "two presses for the rock at " << s;
                     record.pointsAhead[s] = s - section;
                     break;
@@ -209,7 +210,7 @@ TEST(HumanPolicy, TheLeanWandersAsWideAsTheLevelSays) {
         int previous = 0;
         const int ticks = 20000;
         rideAlong(scene, 1, 0.0f, ticks, [&](int tick) {
-            const int dx = rider.decide(playState()).mouseDX;
+            const int dx = rider.decide(scene.ride()).mouseDX;
             if (tick < level.reactionTicks) return;
             sum += dx;
             squares += static_cast<double>(dx) * dx;
@@ -238,7 +239,7 @@ TEST(HumanPolicy, TheTuckIsWrongForTheLevelsShareOfTheTime) {
             bool wasWrong = false;
             const int ticks = 30000;
             rideAlong(scene, 1, 0.0f, ticks, [&](int) {
-                const bool isWrong = rider.decide(playState()).right != (drop != 0);
+                const bool isWrong = rider.decide(scene.ride()).right != (drop != 0);
                 wrong += isWrong;
                 spells += isWrong && !wasWrong;
                 wasWrong = isWrong;
@@ -259,7 +260,7 @@ TEST(HumanPolicy, ARidersDiceAreItsOwnAndFollowTheSeed) {
         HumanPolicy rider(*findHumanSkill("casual"), seed);
         std::vector<int> out;
         rideAlong(scene, 18, 0.5f, 600, [&](int) {
-            const TickInput in = rider.decide(playState());
+            const TickInput in = rider.decide(scene.ride());
             out.push_back(in.mouseDX * 4 + in.left * 2 + in.right);
         });
         return out;
@@ -308,7 +309,7 @@ TEST(HumanPolicy, ARiderWithoutSlipsHandlesEveryKindOfGroundAsTheExpert) {
     // Level ground, rises, drops, every kind of object at uneven spacing, a changing pace and a
     // restart further back: hand for hand what the expert does.
     Scene scene;
-    CourseArrays& course = playState().course;
+    CourseArrays& course = scene.ride().course;
     for (int i = 1; i < COURSE_POINTS; ++i) {
         const int phase = (i / 37) % 4;
         course.courseHeight[i] = course.courseHeight[i - 1] + (phase == 0 ? 0 : phase == 1 ? -3 : phase == 2 ? 9 : 2);
@@ -320,12 +321,12 @@ TEST(HumanPolicy, ARiderWithoutSlipsHandlesEveryKindOfGroundAsTheExpert) {
     for (int tick = 0; tick < 3000; ++tick) {
         x += tick == 1500 ? -9000 : 5 + tick % 23;
         scene.at(x, (tick % 90) / 100.0f);
-        const TickInput a = expert.decide(playState());
-        const TickInput b = steady.decide(playState());
+        const TickInput a = expert.decide(scene.ride());
+        const TickInput b = steady.decide(scene.ride());
         ASSERT_EQ(a.mouseDX, b.mouseDX) << tick;
         ASSERT_EQ(a.left, b.left) << tick;
         ASSERT_EQ(a.right, b.right) << tick;
-        playState().world.steerAngle += a.mouseDX * 0.3f;
+        scene.ride().world.steerAngle += a.mouseDX * 0.3f;
     }
 }
 
@@ -346,8 +347,8 @@ TEST_F(HumanPolicyOnShippedCourses, ARiderWithoutSlipsRidesExactlyAsTheExpert) {
         BotPolicy expert;
         HumanPolicy steady(noSlips(), 3);
         while (session.ticksRun() < 6000 && !session.finished()) {
-            const TickInput a = expert.decide(session.play());
-            const TickInput b = steady.decide(session.play());
+            const TickInput a = expert.decide(session.ride());
+            const TickInput b = steady.decide(session.ride());
             ASSERT_EQ(a.mouseDX, b.mouseDX) << "course " << course << " tick " << session.ticksRun();
             ASSERT_EQ(a.left, b.left) << "course " << course << " tick " << session.ticksRun();
             ASSERT_EQ(a.right, b.right) << "course " << course << " tick " << session.ticksRun();

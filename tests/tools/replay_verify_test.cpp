@@ -11,8 +11,8 @@
 #include "datafiles/replay_file.h"
 #include "ridekit/bot_policy.h"
 #include "ridekit/ride_session.h"
-#include "states/play_state.h"
-#include "states/replay_run.h"
+#include "ride/ride.h"
+#include "replay/replay_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,7 +35,7 @@ Recorded rideAndRecord(int course, unsigned seed, const std::vector<TickInput>* 
     Recorded r;
     const size_t limit = input ? input->size() : 6000;
     while (static_cast<size_t>(session.ticksRun()) < limit && !session.finished()) {
-        const TickInput in = input ? (*input)[session.ticksRun()] : policy.decide(session.play());
+        const TickInput in = input ? (*input)[session.ticksRun()] : policy.decide(session.ride());
         r.input.push_back(in);
         session.tick(in);
     }
@@ -68,7 +68,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(workspace.ok()) << "no built data at " << builtDataDir(); }
     RideWorkspace workspace{builtDataDir()};
     HeadlessSystemDriver driver;
-    std::unique_ptr<CStatePlay> checker = std::make_unique<CStatePlay>();
+    std::unique_ptr<Ride> checker = std::make_unique<Ride>();
 
     ReplayCheck check(const Replay& replay) {
         setSystemDriver(&driver);

@@ -11,7 +11,7 @@
 #include "ridekit/bot_policy.h"
 #include "ridekit/ride_session.h"
 #include "ridekit/rider_policy.h"
-#include "states/play_state.h"
+#include "ride/ride.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -31,7 +31,7 @@ RideResult ride(int course, unsigned seed, bool idle, int tickLimit = 6000) {
     RideResult result;
     char line[512];
     while (session.ticksRun() < tickLimit && !session.finished()) {
-        session.tick(idle ? TickInput{} : policy.decide(session.play()));
+        session.tick(idle ? TickInput{} : policy.decide(session.ride()));
         FILE* memory = fmemopen(line, sizeof line, "w");
         session.printTrace(memory);
         std::fclose(memory);
@@ -76,7 +76,7 @@ TEST_F(ShippedCourses, ANewcomerFinishesTheFirstCourseMoreOftenThanTheLast) {
             RideSession session(options);
             session.buildCourse();
             const std::unique_ptr<RiderPolicy> newcomer = makeRiderPolicy("newcomer", seed);
-            while (session.ticksRun() < 12000 && !session.finished()) session.tick(newcomer->decide(session.play()));
+            while (session.ticksRun() < 12000 && !session.finished()) session.tick(newcomer->decide(session.ride()));
             finished[course] += session.summary().completed;
         }
     }
@@ -98,8 +98,9 @@ TEST_F(ShippedCourses, AnExportedCourseReadsBackAsTheSameCourse) {
     options.seed = 5;
     RideSession session(options);
     session.buildCourse();
-    const CourseArrays built = session.play().course;
-    ASSERT_TRUE(session.exportCourse("data-export.hmb"));
+    const CourseArrays built = session.ride().course;
+    std::string error;
+    ASSERT_TRUE(session.exportCourse("data-export.hmb", error)) << error;
     FILE* file = std::fopen("data-export.hmb", "rb");
     ASSERT_NE(file, nullptr);
     std::vector<unsigned char> bytes(20000);

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/safe_math.h"
+#include "base/safe_math.h"
 #include "ridekit/rider_sight.h"
-#include "states/play_state.h"
+#include "ride/ride.h"
 
-TickInput BotPolicy::decide(const CStatePlay& play) {
+TickInput BotPolicy::decide(const Ride& play) {
     const PlayWorld& w = play.world;
     const TuningVars& t = play.tuning;
     TickInput in;

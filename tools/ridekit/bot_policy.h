@@ -8,7 +8,7 @@
 class BotPolicy : public RiderPolicy {
 public:
     // What to do in the coming tick, given the world as the last tick left it.
-    TickInput decide(const CStatePlay& play) override;
+    TickInput decide(const Ride& play) override;
 
 private:
     int jumpHold = 0;   // ticks the jump button is still to be held

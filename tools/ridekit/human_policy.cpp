@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/safe_math.h"
+#include "base/safe_math.h"
 #include "ridekit/bot_policy.h"
 #include "ridekit/rider_sight.h"
-#include "states/play_state.h"
+#include "ride/ride.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int kPlanAhead = 8, kForgetBehind = 4;
 HumanPolicy::HumanPolicy(const SkillLevel& skill, unsigned seed)
     : level(skill), dice(0x5EED0000ull ^ (static_cast<uint64_t>(seed) << 8)) {}
 
-TickInput HumanPolicy::decide(const CStatePlay& play) {
+TickInput HumanPolicy::decide(const Ride& play) {
     const PlayWorld& w = play.world;
     const TuningVars& t = play.tuning;
     TickInput in;
@@ -87,7 +87,7 @@ TickInput HumanPolicy::decide(const CStatePlay& play) {
     return in;
 }
 
-bool HumanPolicy::wantsJump(const CStatePlay& play, int section, int look) {
+bool HumanPolicy::wantsJump(const Ride& play, int section, int look) {
     // Obstacles behind are forgotten; new ones in view get their plan in course order.
     plans.erase(plans.begin(), plans.lower_bound(section - kForgetBehind));
     const int reach = section + look + level.jumpSpread + kPlanAhead;

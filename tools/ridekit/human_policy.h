@@ -13,7 +13,7 @@
 class HumanPolicy : public RiderPolicy {
 public:
     HumanPolicy(const SkillLevel& level, unsigned seed);
-    TickInput decide(const CStatePlay& play) override;
+    TickInput decide(const Ride& play) override;
 
 private:
     struct Sight {
@@ -35,5 +35,5 @@ private:
     int jumpHold = 0;
     int carelessTicks = 0;           // ticks left in a spell of wrong-way tucking
 
-    bool wantsJump(const CStatePlay& play, int section, int look);
+    bool wantsJump(const Ride& play, int section, int look);
 };

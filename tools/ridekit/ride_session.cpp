@@ -11,12 +11,14 @@
 #include "assets/asset_registry.h"
 #include "audio/audio.h"
 #include "core/display.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/timer.h"
 #include "input/input.h"
-#include "states/play_state.h"
-#include "states/ride_tape.h"
-#include "states/rider.h"
+#include "ride/ride.h"
+#include "ride/ride_clock.h"
+#include "ride/ride_tape.h"
+#include "ride/rider.h"
+#include "view/ride_view.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +32,7 @@ bool startHeadlessLibrary() {
     return true;
 }
 
-RideSession::RideSession(const RideOptions& rideOptions) : options(rideOptions) {
+RideSession::RideSession(const RideOptions& rideOptions) : options(rideOptions), riding(std::make_unique<Ride>()) {
     setSystemDriver(&driver);
     driver.keepScreen = false;
     driver.mx = driver.width / 2;
@@ -43,52 +45,49 @@ RideSession::RideSession(const RideOptions& rideOptions) : options(rideOptions) 
 
 RideSession::~RideSession() {
     Replay unused;
-    rideTape().endRecording(playState().world, unused);
+    rideTape().endRecording(riding->world, unused);
     setSystemDriver(nullptr);
 }
 
-void RideSession::startRecording() { rideTape().beginRecording(playState().world, playState().tuning, playState().course, options.seed); }
+void RideSession::startRecording() { rideTape().beginRecording(riding->world, riding->tuning, riding->course, options.seed); }
 
 bool RideSession::saveRecording(const std::string& path, std::string& error) {
     auto replay = std::make_unique<Replay>();
-    if (!rideTape().endRecording(playState().world, *replay)) {
+    if (!rideTape().endRecording(riding->world, *replay)) {
         error = "nothing was recorded";
         return false;
     }
     return saveReplay(path, *replay, error);
 }
 
-CStatePlay& RideSession::play() const { return playState(); }
-
 void RideSession::buildCourse() {
-    PlayWorld& world = playState().world;
+    PlayWorld& world = riding->world;
     world.courseNumber = options.course;
     world.practiceMode = options.practice ? 1 : 0;
     world.characterIsJuno = options.juno ? 1 : 0;
     world.leaveRequested = 0;
     srand(options.seed);
-    playState().generateCourse();
-    playState().loadCourseFile();
+    riding->startNewRun();
     audio().pendingSounds.clear();
     ticks = 0;
     firstCaughtTime = -1;
 }
 
-bool RideSession::finished() const { return playState().world.leaveRequested != 0; }
+bool RideSession::finished() const { return riding->world.leaveRequested != 0; }
 
 bool RideSession::tick(const TickInput& in) {
     if (finished()) return false;
     // The clock a real 40 Hz run shows at the start of this tick.
-    playClock.store(static_cast<int32_t>((static_cast<int64_t>(ticks) * 5) / 2));
+    RideClock::set(static_cast<int32_t>((static_cast<int64_t>(ticks) * 5) / 2));
     driver.mx += in.mouseDX;
     driver.buttons = (in.left ? 1 : 0) | (in.right ? 2 : 0);
 
-    CEngine engine;
-    CStatePlay& play = playState();
+    Ride& play = *riding;
     const int32_t caughtBefore = play.world.caughtCount;
-    play.handleInput(&engine);
-    play.update(&engine);
-    if (firstCaughtTime < 0 && play.world.caughtCount > caughtBefore) firstCaughtTime = playClock.load();
+    pollInput(input());
+    play.inputStep();
+    play.update();
+    if (firstCaughtTime < 0 && play.world.caughtCount > caughtBefore) firstCaughtTime = RideClock::now();
     // What the frame drawn after this tick would record: the height of the body sprite shown.
     const char* body = bodyPicture(riderFor(play.world.characterIsJuno), play.world.tucking);
     if (play.world.deathCountdown < 0) {
@@ -100,13 +99,13 @@ bool RideSession::tick(const TickInput& in) {
 }
 
 RideSummary RideSession::summary() const {
-    const PlayWorld& world = playState().world;
+    const PlayWorld& world = riding->world;
     RideSummary s;
-    const TuningVars& tuning = playState().tuning;
+    const TuningVars& tuning = riding->tuning;
     s.completed = world.leaveRequested && world.checkpointsPassed >= tuning.cvar_mapCheckPointsNeeded &&
                   world.checkpointsPassed > 0;
     s.ticks = ticks;
-    s.time = playClock.load();
+    s.time = RideClock::now();
     s.livesLeft = world.livesLeft;
     s.crashes = world.crashCount;
     s.collisions = world.collisionCount;
@@ -117,9 +116,9 @@ RideSummary RideSession::summary() const {
 }
 
 void RideSession::printTrace(FILE* out) const {
-    const PlayWorld& w = playState().world;
+    const PlayWorld& w = riding->world;
     std::fprintf(out, "%d %d %.9g %.9g %.9g %.9g %.9g %.9g %.9g %d %d %d %d %d %d %d\n", ticks - 1,
-                 static_cast<int>(playClock.load()), w.skierX, w.skierY, w.skierSpeed, w.bodyAngle, w.boardAngle,
+                 static_cast<int>(RideClock::now()), w.skierX, w.skierY, w.skierSpeed, w.bodyAngle, w.boardAngle,
                  w.monsterX, w.monsterY, w.deathCountdown, w.livesLeft, w.checkpointsPassed, w.restartPoint,
                  w.crashCount, w.collisionCount, w.caughtCount);
 }
@@ -128,27 +127,13 @@ BITMAP* RideSession::drawFrame() {
     CDisplay& screen = display();
     if (!screen.backBuffer && screen.createBuffers() != 0) return nullptr;
     driver.keepScreen = true;
-    CEngine engine;
-    playState().draw(&engine);
+    drawRideView(*riding);
     driver.keepScreen = false;
     return driver.visibleScreen;
 }
 
-bool RideSession::exportCourse(const std::string& path) const {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const CourseArrays& course = playState().course;
-    bool ok = true;
-    for (int i = 0; i < COURSE_POINTS && ok; ++i) {
-        unsigned char record[8];
-        const uint32_t fields[2] = {static_cast<uint32_t>(course.courseHeight[i]),
-                                    static_cast<uint32_t>(course.courseObject[i])};
-        for (int f = 0; f < 2; ++f) {
-            for (int b = 0; b < 4; ++b) record[f * 4 + b] = static_cast<unsigned char>(fields[f] >> (8 * b));
-        }
-        ok = std::fwrite(record, 1, sizeof record, file) == sizeof record;
-    }
-    return std::fclose(file) == 0 && ok;
+bool RideSession::exportCourse(const std::string& path, std::string& error) const {
+    return saveStoredCourse(path, riding->course, error);
 }
 
 RideWorkspace::RideWorkspace(const std::string& dataDir) {

@@ -1,14 +1,15 @@
-// A ride of one course without a display, a timer or sound: the play state's own input step and
-// world update, fed one tick of input at a time. The same data, seed and input give the same ride.
+// A ride of one course without a display, a timer or sound: the ride's own input step and world
+// update, fed one tick of input at a time. The same data, seed and input give the same ride.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/headless_system_driver.h"
 
-class CStatePlay;
+class Ride;
 
 // The player's hand during one tick.
 struct TickInput {
@@ -27,10 +28,10 @@ struct RideOptions {
 struct RideSummary {
     bool completed = false;
     int ticks = 0;
-    int32_t time = 0;           // playClock hundredths at the end
+    int32_t time = 0;           // play clock hundredths at the end
     int32_t livesLeft = 0;
     int32_t crashes = 0, collisions = 0, caught = 0;
-    int32_t firstCaughtTime = -1;   // playClock of the first catch, -1 if never caught
+    int32_t firstCaughtTime = -1;   // play clock at the first catch, -1 if never caught
     int32_t headStart = 0;          // the monster's head start of this course, hundredths
 };
 
@@ -49,22 +50,24 @@ public:
     RideSummary summary() const;
     // One line of the world record: tick, clock, skier, angles, monster, counters.
     void printTrace(FILE* out) const;
-    // The frame the game shows now, drawn by the play state's own draw into the display's back
-    // buffer and presented to the driver's screen bitmap (owned by the session). The play
-    // screens' fonts must be loaded (CStatePlay::loadPlayAssets before buildCourse).
+    // The frame the game shows now, drawn by the play screen's own drawing into the display's
+    // back buffer and presented to the driver's screen bitmap (owned by the session). The play
+    // screens' fonts must be loaded (loadPlayAssets before buildCourse).
     BITMAP* drawFrame();
     // Records the ride from here on (call right after buildCourse), as the game records a run.
     void startRecording();
     // Ends the recording and writes it as a replay file; false with the reason in `error`.
     bool saveRecording(const std::string& path, std::string& error);
-    // Writes the built course in the stored-course format (16384 bytes).
-    bool exportCourse(const std::string& path) const;
+    // Writes the built course in the stored-course format (16384 bytes); false with the reason
+    // in `error`.
+    bool exportCourse(const std::string& path, std::string& error) const;
 
-    CStatePlay& play() const;
+    Ride& ride() const { return *riding; }
 
 private:
     RideOptions options;
     HeadlessSystemDriver driver;
+    std::unique_ptr<Ride> riding;
     int ticks = 0;
     int32_t firstCaughtTime = -1;
 };

@@ -6,12 +6,12 @@
 
 #include "ridekit/ride_session.h"
 
-class CStatePlay;
+class Ride;
 
 class RiderPolicy {
 public:
     virtual ~RiderPolicy() = default;
-    virtual TickInput decide(const CStatePlay& play) = 0;
+    virtual TickInput decide(const Ride& play) = 0;
 };
 
 // The rider of a named skill ("newcomer", "casual", "practised", "expert"), its dice seeded from

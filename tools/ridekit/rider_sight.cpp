@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "core/safe_math.h"
+#include "base/safe_math.h"
 #include "core/system_driver.h"
-#include "states/course_math.h"
-#include "states/play_state.h"
+#include "course/course_math.h"
+#include "ride/ride.h"
 
-int leadPointX(const CStatePlay& play) { return coursemath::leadPoint(play.world, systemDriver().screenWidth()); }
+int leadPointX(const Ride& play) { return leadPoint(play.world, systemDriver().screenWidth()); }
 
-int sectionAt(const CStatePlay& play, int x) {
+int sectionAt(const Ride& play, int x) {
     return shiftRight(x, coursemath::usableShift(play.tuning.cvar_mapSectionWshift));
 }
 
-float sectionAngle(const CStatePlay& play, int s) {
+float sectionAngle(const Ride& play, int s) {
     if (s < 0) s = 0;
     if (s > COURSE_POINTS - 2) s = COURSE_POINTS - 2;
     const float dy = static_cast<float>(play.course.courseHeight[s + 1]) - static_cast<float>(play.course.courseHeight[s]);

@@ -1,0 +1,65 @@
+#include "app/launch.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/game_services.h"
+#include "engine/engine.h"
+#include "base/game_folders.h"
+#include "base/paths.h"
+#include "datafiles/replay_file.h"
+#include "replay/replay_run.h"
+#include "screens/intro_state.h"
+#include "screens/replay_state.h"
+
+namespace {
+
+// The state that shows the recorded run, or null when the file is no usable replay (said on
+// stderr). The replay lives as long as the program.
+CState* openReplay(const std::string& path) {
+    static std::unique_ptr<Replay> replay;
+    replay = std::make_unique<Replay>();
+    std::string detail;
+    const ReplayStatus status = loadReplay(path, *replay, detail);
+    if (status != ReplayStatus::OK) {
+        std::fprintf(stderr, "grand-descent: %s %s (%s)\n", path.c_str(), replayStatusText(status).c_str(), detail.c_str());
+        return nullptr;
+    }
+    replayState().watch(replay.get());
+    return &replayState();
+}
+
+}  // namespace
+
+int launchGame(int argc, char* argv[]) {
+    const ParsedCommandLine parsed = parseCommandLine(argc, argv, std::cout, std::cerr);
+    if (parsed.exitNow) return parsed.exitStatus;
+    const LaunchOptions& options = parsed.options;
+    // A replay carries its course and tuning: checking it needs no folders, display or sound.
+    if (!options.verifyFile.empty()) return verifyReplayFile(options.verifyFile, stdout, stderr);
+
+    FolderRequest request;
+    request.dataDir = options.dataDir;
+    request.userDir = options.userDir;
+    GameFolders folders;
+    std::string failure = chooseGameFolders(request, FolderEnvironment::current(), folders);
+    if (failure.empty()) failure = preparePlayerFolders(folders);
+    // Without data or a place for the player's files the game could only show a dead screen.
+    if (!failure.empty()) {
+        std::cerr << failure << std::endl;
+        return 1;
+    }
+    setGameFolders(folders);
+    CState* first = &introState();
+    if (!options.replayFile.empty()) {
+        first = openReplay(options.replayFile);
+        if (!first) return 2;
+    }
+    EngineOptions engineOptions;
+    engineOptions.fullscreenOverride = options.fullscreenOverride;
+    engineOptions.maxFps = options.maxFps;
+    return runGame(engineOptions, gameServices(), *first);
+}

@@ -1,0 +1,74 @@
+#include "course/course_generation.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "base/safe_math.h"
+
+namespace {
+
+// Enough passes to smooth any real course; more would only stall the start of a run.
+constexpr int32_t MAX_SMOOTHING_PASSES = 10000;
+
+// The random part of an obstacle gap: rand() % (max - min), where a maximum not above the
+// minimum leaves nothing to draw from and every gap is the minimum.
+int64_t gapSpread(const TuningVars& t) {
+    const int64_t spread = int64_t{t.cvar_levelMaxObstDist} - t.cvar_levelMinObstDist;
+    return spread > 0 ? spread : 1;
+}
+
+// One in-place pass; true when it changed a height.
+bool smoothOnce(int32_t* h) {
+    bool changed = false;
+    for (int j = 1; j < COURSE_POINTS - 1; ++j) {
+        const int64_t sum = int64_t{h[j - 1]} + 2 * int64_t{h[j]} + h[j + 1];
+        const int32_t v = static_cast<int32_t>(sum >> 2);   // a mean of three 32-bit values fits
+        changed = changed || v != h[j];
+        h[j] = v;
+    }
+    return changed;
+}
+
+}  // namespace
+
+void drawCourse(const TuningVars& tuning, CourseArrays& course) {
+    const int64_t spread = gapSpread(tuning);
+    int64_t gap = std::rand() % spread + tuning.cvar_levelFirstObstMinDist;
+    for (int i = 0; i < COURSE_POINTS; ++i) {
+        --gap;
+        if (gap < 0) {
+            course.courseObject[i] = std::rand() % 5;
+            gap = std::rand() % spread + tuning.cvar_levelMinObstDist;
+        } else {
+            course.courseObject[i] = OBJECT_NONE;
+        }
+        const int k = std::rand() % 99 + 1;
+        const int32_t rough = truncToInt(tuning.cvar_levelJaggedPower * 0.01 * k);
+        course.courseHeight[i] = wrapAdd(wrapMul(i, tuning.cvar_levelSteepness), rough);
+    }
+
+    // A pass that changes nothing leaves a course every later pass would leave as it is too.
+    const int32_t passes = tuning.cvar_levelSmoothness < MAX_SMOOTHING_PASSES ? tuning.cvar_levelSmoothness
+                                                                                : MAX_SMOOTHING_PASSES;
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        if (!smoothOnce(course.courseHeight)) break;
+    }
+}
+
+void levelAfterFinish(const TuningVars& tuning, CourseArrays& course) {
+    int32_t count = 0;
+    bool flatSet = false;
+    int32_t flat = 0;
+    for (int j = 0; j < COURSE_POINTS; ++j) {
+        if (flatSet) {
+            course.courseHeight[j] = flat;
+            course.courseObject[j] = OBJECT_NONE;
+        } else if (course.courseObject[j] == OBJECT_CHECKPOINT) {
+            ++count;
+            if (count >= tuning.cvar_mapCheckPointsNeeded) {
+                flatSet = true;
+                flat = course.courseHeight[j];
+            }
+        }
+    }
+}

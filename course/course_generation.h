@@ -1,0 +1,17 @@
+// A course drawn afresh from its tuning, and the level ground after the checkpoint that finishes it.
+//
+// Both read numbers a player can edit. Whatever they hold, drawing finishes in bounded time and
+// leaves heights and objects that the ride can use: the obstacle spacing never divides by zero
+// and smoothing passes are bounded.
+#pragma once
+
+#include "datafiles/course_file.h"
+#include "datafiles/tuning_vars.h"
+
+// Fills the whole course from rand(): objects at random gaps, heights down the slope with a
+// random roughness, then smoothed.
+void drawCourse(const TuningVars& tuning, CourseArrays& course);
+
+// Past the checkpoint that completes the course (the checkpoints needed, counted from the start)
+// the ground is level at that checkpoint's height and holds nothing.
+void levelAfterFinish(const TuningVars& tuning, CourseArrays& course);

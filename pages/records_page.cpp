@@ -1,0 +1,197 @@
+#include "pages/records_page.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "assets/asset_registry.h"
+#include "assets/ttf.h"
+#include "audio/audio.h"
+#include "core/display.h"
+#include "engine/engine.h"
+#include "core/headless_system_driver.h"
+#include "core/system_driver.h"
+#include "core/timer.h"
+#include "datafiles/records.h"
+#include "datafiles/replay_file.h"
+#include "input/input.h"
+#include "pages/page_keys.h"
+#include "pages/page_loop.h"
+#include "replay/replay_run.h"
+#include "replay/replay_viewer.h"
+#include "replay/run_saving.h"
+#include "ride/ride.h"
+#include "view/play_assets.h"
+#include "view/ride_view.h"
+
+namespace {
+
+using namespace pagekeys;
+
+// Key slots of the number keys 1 to 4 (a slot is the key code less one).
+constexpr int32_t SLOT_1 = KEY_1 - 1;
+
+// Layout: a panel over the selection picture, a label column and one column per course.
+constexpr int PANEL_X1 = 40, PANEL_Y1 = 40, PANEL_X2 = 984, PANEL_Y2 = 728;
+constexpr int LABEL_X = 70;
+constexpr int COLUMN_X[RECORD_COURSES] = {430, 570, 710, 850};
+constexpr int COLUMN_HALF_WIDTH = 68;
+constexpr int HEADER_Y = 150;
+constexpr int FIRST_ROW_Y = 215;
+constexpr int ROW_SPACING = 45;
+constexpr int WATCH_Y = FIRST_ROW_Y + 5 * ROW_SPACING + 20;
+constexpr int MARK_Y = WATCH_Y + 35;
+
+const char* const ROW_LABELS[RECORD_VALUES] = {"Best Time", "Most Lives", "Fewest Times Caught", "Fewest Collisions",
+                                              "Fewest Crashes"};
+
+struct CourseReplay {
+    std::unique_ptr<Replay> replay;   // null when the course has no kept best run
+    bool verified = false;            // re-simulates to its own result, and that time is the best time
+};
+
+// Re-simulates each kept best run without touching the screen, the sound or the player's ride;
+// the game's random numbers go on from where they were.
+void checkBestRuns(CourseReplay (&runs)[RECORD_COURSES]) {
+    const unsigned int next = static_cast<unsigned int>(std::rand());
+    SystemDriver* previous = &systemDriver();
+    HeadlessSystemDriver quiet;
+    quiet.keepScreen = false;
+    auto checker = std::make_unique<Ride>();
+    for (int c = 0; c < RECORD_COURSES; ++c) {
+        runs[c] = CourseReplay();
+        auto replay = std::make_unique<Replay>();
+        std::string detail;
+        if (loadReplay(bestReplayPath(c + 1), *replay, detail) != ReplayStatus::OK || replay->course != c + 1) continue;
+        quiet.width = replay->screenWidth;
+        quiet.height = replay->screenHeight;
+        setSystemDriver(&quiet);
+        const ReplayCheck check = checkReplay(*checker, *replay);
+        setSystemDriver(previous);
+        runs[c].verified = check.difference.empty() && replay->summary.completed &&
+                           replay->summary.time == records().values[c][RECORD_BEST_TIME];
+        runs[c].replay = std::move(replay);
+    }
+    audio().pendingSounds.clear();
+    std::srand(next);
+}
+
+void drawValue(BITMAP* buffer, ALFONT_FONT* font, int x, int y, int row, int32_t value) {
+    if (value == -1) {
+        ttf_textprintf_centre_aa(buffer, font, x, y, 0, "-");
+    } else if (row == RECORD_BEST_TIME) {
+        ttf_textprintf_centre_aa(buffer, font, x, y, 0, "%.1f sec", static_cast<double>(value / 100.0f));
+    } else if (row == RECORD_MOST_LIVES) {
+        ttf_textprintf_centre_aa(buffer, font, x, y, 0, "%i", value - 1);
+    } else {
+        ttf_textprintf_centre_aa(buffer, font, x, y, 0, "%i", value);
+    }
+}
+
+void drawPage(BITMAP* buffer, const CourseReplay (&runs)[RECORD_COURSES], int w, int h) {
+    blitByTag(buffer, "LEV_SEL_IMG", 0, 0, 0, 0, w, h);
+    rectfill(buffer, PANEL_X1, PANEL_Y1, PANEL_X2, PANEL_Y2, makecol(255, 255, 255));
+    for (int i = 0; i < 3; ++i) rect(buffer, PANEL_X1 + i, PANEL_Y1 + i, PANEL_X2 - i, PANEL_Y2 - i, makecol(0, 0, 0));
+
+    ALFONT_FONT* headline = fontRegistry().get("ANKLE_HG_TTF");
+    ALFONT_FONT* body = fontRegistry().get("ANKLE_LG_TTF");
+    ttf_textprintf_centre_aa(buffer, headline, w / 2, 60, 0, "Records");
+    for (int c = 0; c < RECORD_COURSES; ++c) {
+        ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], HEADER_Y, 0, "Course %i", c + 1);
+    }
+    for (int row = 0; row < RECORD_VALUES; ++row) {
+        const int y = FIRST_ROW_Y + row * ROW_SPACING;
+        ttf_textprintf_aa(buffer, body, LABEL_X, y, 0, "%s", ROW_LABELS[row]);
+        for (int c = 0; c < RECORD_COURSES; ++c) drawValue(buffer, body, COLUMN_X[c], y, row, records().values[c][row]);
+    }
+    ttf_textprintf_aa(buffer, body, LABEL_X, WATCH_Y, 0, "Best Run");
+    for (int c = 0; c < RECORD_COURSES; ++c) {
+        if (!runs[c].replay) {
+            ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], WATCH_Y, 0, "-");
+            continue;
+        }
+        ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], WATCH_Y, 0, "Watch (%i)", c + 1);
+        ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], MARK_Y, 0, runs[c].verified ? "Verified" : "Not verified");
+    }
+    ttf_textprintf_centre_aa(buffer, body, w / 2, PANEL_Y2 - 70, 0,
+                             "Click a course or press its number to watch its best run. Esc returns.");
+}
+
+// The course column under the pointer, or -1.
+int columnAt(int x, int y) {
+    if (y <= HEADER_Y - 10 || y >= MARK_Y + 40) return -1;
+    for (int c = 0; c < RECORD_COURSES; ++c) {
+        if (x > COLUMN_X[c] - COLUMN_HALF_WIDTH && x < COLUMN_X[c] + COLUMN_HALF_WIDTH) return c;
+    }
+    return -1;
+}
+
+// Shows a best run on the play screen at its own speed, then puts the selection back as it was:
+// its pictures, its music, the player's choices.
+void watchBestRun(Ride& ride, const Replay& replay) {
+    CInput& in = input();
+    CAudio& sound = audio();
+    SystemDriver& system = systemDriver();
+    PlayWorld& world = ride.world;
+    const uint8_t juno = world.characterIsJuno;
+    const uint8_t practice = world.practiceMode;
+
+    ReplayViewer viewer;
+    viewer.start(ride, replay);
+    bool watching = true;
+    while (watching) {
+        runGamePass(
+            [&] {
+                pollInput(in);
+                watching = viewer.tick(ride);
+                return watching;
+            },
+            [&] {
+                quitIfCloseRequested();
+                serviceAudio(sound);
+                if (watching) drawRideView(ride);
+            });
+        if (!gameTimer().hasPendingTick()) system.rest(1);
+    }
+    viewer.stop();
+
+    world.characterIsJuno = juno;
+    world.practiceMode = practice;
+    world.leaveRequested = 0;
+    world.pauseStamp = 0;
+    ride.resetWorld();
+    restorePlayPictures();
+    sound.selectSong(4);
+    // Esc that ended the showing is still down: the page must not take it as its own.
+    waitForEscRelease();
+}
+
+}  // namespace
+
+void showRecordsPage(Ride& ride) {
+    CDisplay& screen = display();
+    SystemDriver& system = systemDriver();
+    CInput& in = input();
+    CAudio& sound = audio();
+    CourseReplay runs[RECORD_COURSES];
+    checkBestRuns(runs);
+
+    runPage([&] {
+        if (queryAction(in, ESC_PRESSED)) return PageStep::CLOSE_BY_ESC;
+        int chosen = -1;
+        for (int c = 0; c < RECORD_COURSES; ++c) {
+            if (queryAction(in, {DEVICE_KEYBOARD, SLOT_1 + c, CONTROL_JUST_PRESSED})) chosen = c;
+        }
+        if (queryAction(in, LEFT_PRESSED)) chosen = columnAt(system.mouseX(), system.mouseY());
+        if (chosen >= 0 && runs[chosen].replay) {
+            queueSound(sound, "BUMP_SFX");
+            watchBestRun(ride, *runs[chosen].replay);
+            screen.setCursorVisible(1);
+            setMouseCapture(in, 0);
+            checkBestRuns(runs);
+        }
+        drawPage(screen.backBuffer, runs, system.screenWidth(), system.screenHeight());
+        screen.present();
+        return PageStep::STAY;
+    });
+    pollInput(in);
+}

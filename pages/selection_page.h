@@ -1,0 +1,8 @@
+// The course selection: mode, rider and course are picked here, over the ride that is to be
+// started. F1 opens the help page and F2 the records page. The selection ends with a course
+// chosen, or with Esc (the ride's leaveRequested set); the quit button leaves the game.
+#pragma once
+
+class Ride;
+
+void runSelectionPage(Ride& ride);

@@ -1,0 +1,116 @@
+#include "replay/replay_run.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "audio/audio.h"
+#include "core/headless_system_driver.h"
+#include "ride/ride.h"
+#include "ride/ride_tape.h"
+
+bool replayOver(const Ride& ride) { return ride.world.leaveRequested != 0 || rideTape().tapeFinished(); }
+
+bool replayTick(Ride& ride) {
+    if (replayOver(ride)) return false;
+    if (rideTape().nextTickUpdateOnly()) {
+        ride.update();
+        return true;
+    }
+    ride.inputStep();
+    if (!ride.world.leaveRequested) ride.update();
+    return true;
+}
+
+std::string summaryLine(int course, const ReplaySummary& s) {
+    char line[256];
+    std::snprintf(line, sizeof line, "course=%d completed=%s time=%.2f lives=%d caught=%d collisions=%d crashes=%d", course,
+                  s.completed ? "yes" : "no", s.time / 100.0, s.lives, s.caught, s.collisions, s.crashes);
+    return line;
+}
+
+namespace {
+
+void describe(std::string& out, const char* name, int64_t recorded, int64_t simulated, bool seconds) {
+    if (recorded == simulated) return;
+    char part[160];
+    if (seconds) {
+        std::snprintf(part, sizeof part, "%s%s %.2f recorded, %.2f re-ridden", out.empty() ? "" : "; ", name,
+                      recorded / 100.0, simulated / 100.0);
+    } else {
+        std::snprintf(part, sizeof part, "%s%s %lld recorded, %lld re-ridden", out.empty() ? "" : "; ", name,
+                      static_cast<long long>(recorded), static_cast<long long>(simulated));
+    }
+    out += part;
+}
+
+}  // namespace
+
+ReplayCheck checkReplay(Ride& ride, const Replay& replay) {
+    ReplayCheck check;
+    ride.startReplayedRun(replay);
+    while (replayTick(ride)) {
+        ++check.ticksRun;
+        audio().pendingSounds.clear();
+    }
+    check.summary = rideTape().summarize(ride.world);
+    check.endedWithTape = ride.world.leaveRequested != 0 && check.ticksRun == replay.ticks.size();
+    rideTape().endPlayback();
+
+    const ReplaySummary& want = replay.summary;
+    const ReplaySummary& got = check.summary;
+    std::string& d = check.difference;
+    describe(d, "completed", want.completed, got.completed, false);
+    describe(d, "time", want.time, got.time, true);
+    describe(d, "lives", want.lives, got.lives, false);
+    describe(d, "caught", want.caught, got.caught, false);
+    describe(d, "collisions", want.collisions, got.collisions, false);
+    describe(d, "crashes", want.crashes, got.crashes, false);
+    if (!check.endedWithTape) {
+        char part[160];
+        if (ride.world.leaveRequested) {
+            std::snprintf(part, sizeof part, "%sthe run ends at tick %u, the recording goes on to tick %zu",
+                          d.empty() ? "" : "; ", check.ticksRun, replay.ticks.size());
+        } else {
+            std::snprintf(part, sizeof part, "%sthe run has not ended when the recording stops at tick %zu",
+                          d.empty() ? "" : "; ", replay.ticks.size());
+        }
+        d += part;
+    }
+    return check;
+}
+
+int verifyReplayFile(const std::string& path, FILE* out, FILE* err) {
+    // Loaded on the heap: a replay holds its whole course.
+    auto replay = std::make_unique<Replay>();
+    std::string detail;
+    const ReplayStatus status = loadReplay(path, *replay, detail);
+    if (status != ReplayStatus::OK) {
+        std::fprintf(err, "grand-descent: %s %s (%s)\n", path.c_str(), replayStatusText(status).c_str(), detail.c_str());
+        return 2;
+    }
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::fprintf(err, "grand-descent: cannot start the game library\n");
+        return 2;
+    }
+    set_color_depth(16);
+    auto driver = std::make_unique<HeadlessSystemDriver>();
+    driver->keepScreen = false;
+    driver->width = replay->screenWidth;
+    driver->height = replay->screenHeight;
+    setSystemDriver(driver.get());
+    auto ride = std::make_unique<Ride>();
+    const ReplayCheck check = checkReplay(*ride, *replay);
+    setSystemDriver(nullptr);
+
+    std::fprintf(out, "%s\n", summaryLine(replay->course, check.summary).c_str());
+    if (!check.difference.empty()) {
+        std::fprintf(out, "differs: %s\n", check.difference.c_str());
+        return 1;
+    }
+    std::fprintf(out, "verified\n");
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "screens/menu_state.h"
+
+namespace {
+CStateMenu menuInstance;
+}
+
+CStateMenu& menuState() { return menuInstance; }

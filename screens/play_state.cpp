@@ -1,0 +1,73 @@
+#include "screens/play_state.h"
+
+#include "assets/asset_registry.h"
+#include "audio/audio.h"
+#include "core/display.h"
+#include "engine/engine.h"
+#include "datafiles/records.h"
+#include "input/input.h"
+#include "pages/selection_page.h"
+#include "replay/run_saving.h"
+#include "screens/intro_state.h"
+#include "view/play_assets.h"
+#include "view/ride_view.h"
+
+namespace {
+CStatePlay playInstance;
+}
+
+CStatePlay& playState() { return playInstance; }
+
+void CStatePlay::init() {
+    CAudio& sound = audio();
+    // The title's anvil is queued just before this state is entered; the frame flush below would
+    // drop it before anything plays it, so it is carried over and sounds as the selection opens.
+    const bool anvilPending = sound.pendingSounds.count("ANVIL_SFX") != 0;
+    finishAudioFrame(sound);
+    sound.selectSong(4);
+
+    CDisplay& screen = display();
+    CInput& in = input();
+    screen.setCursorVisible(1);
+    setMouseCapture(in, 0);
+
+    PlayWorld& world = ride.world;
+    world.characterIsJuno = 1;
+    if (world.courseNumber < 1 || world.courseNumber > 4) world.courseNumber = 1;
+
+    loadRecords(records());
+
+    loadPlayAssets();
+    if (anvilPending) queueSound(sound, "ANVIL_SFX");
+
+    runSelectionPage(ride);
+
+    screen.setCursorVisible(0);
+    setMouseCapture(in, 1);
+    if (ride.startNewRun() == 0) screen.confineMouse();
+    sound.selectSong(world.courseNumber - 1);
+    startRunRecording(ride);
+}
+
+void CStatePlay::cleanup() {
+    saveFinishedRun(ride);
+    ride.resetWorld();
+    releaseAllAssets();
+    display().confineMouse();
+}
+
+void CStatePlay::handleInput(CEngine* engine) {
+    pollInput(input());
+
+    // A run that ended goes back to the course selection. The steps below still run, on the
+    // world that the new run set up.
+    if (ride.world.leaveRequested) engine->changeState(&playState());
+
+    ride.inputStep([engine] {
+        if (engine) engine->changeState(&introState());
+    });
+}
+
+void CStatePlay::update(CEngine*) { ride.update(); }
+
+void CStatePlay::draw(CEngine*) { drawRideView(ride); }

@@ -1,0 +1,24 @@
+// The play state: the course selection, then a run of the chosen course on the play screen. The
+// ride itself (ride/ride.h) is the state's own; the state polls the input, changes screens when
+// the run ends or is left, and draws the ride.
+#pragma once
+
+#include "engine/state.h"
+#include "ride/ride.h"
+
+class CStatePlay : public CState {
+public:
+    Ride ride;
+
+    void init() override;                       // records, assets, selection page, run start
+    void cleanup() override;                    // the run saved, the world and every asset let go
+    void pause() override {}
+    void resume() override {}
+    // Polls, then the ride's input step. A run that has ended starts the play state afresh (the
+    // selection); Esc during the run leaves for the title screen.
+    void handleInput(CEngine* engine) override;
+    void update(CEngine* engine) override;
+    void draw(CEngine* engine) override;
+};
+
+CStatePlay& playState();

@@ -1,7 +1,0 @@
-#include "states/menu_state.h"
-
-namespace {
-CStateMenu menuInstance;
-}
-
-CStateMenu& menuState() { return menuInstance; }
