@@ -6,12 +6,18 @@
 #include "assets/ttf.h"
 #include "audio/audio.h"
 #include "input/input.h"
+#include "input/ride_controls.h"
+#include "ride/play_options.h"
 
 const EngineServices& gameServices() {
     static const EngineServices services = [] {
         EngineServices s;
         s.startAudio = [] { initAudio(audio()); };
-        s.startInput = [] { initInput(input()); };
+        s.startInput = [] {
+            initInput(input());
+            loadBindings(controlBindings());
+            loadPlayOptions(playOptions());
+        };
         s.prepareMusic = [] { return audio().prepareMusic(); };
         s.serviceAudio = [] { serviceAudio(audio()); };
         s.stopAudio = [] { shutdownAudio(audio()); };

@@ -8,6 +8,7 @@
 #include "audio/sound_backend.h"
 #include "base/paths.h"
 #include "base/config_text.h"
+#include "base/safe_math.h"
 
 namespace {
 CAudio audioInstance;
@@ -63,6 +64,7 @@ void initAudio(CAudio& a) {
     }
     if (!installed) {
         set_config_string("audio", "lastUsed", "NONE");
+        a.silent = true;
         a.musicVolume = 0;
         a.soundVolume = 0;
         std::fprintf(stderr, "%s\n", NO_SOUND_MESSAGE);
@@ -77,6 +79,29 @@ void shutdownAudio(CAudio& a) {
     set_config_int("audio", "maxvolumesounds", a.settingsSoundVolume);
     set_config_int("audio", "maxvolumemusic", a.settingsMusicVolume);
     a.music.closeMusic();
+    releaseConfig("release");
+}
+
+namespace {
+int32_t volumeIn(int volume) { return volume < 0 ? 0 : (volume > 255 ? 255 : volume); }
+}  // namespace
+
+void setMusicVolume(CAudio& a, int volume) {
+    a.settingsMusicVolume = volumeIn(volume);
+    if (a.silent) return;
+    a.musicVolume = a.settingsMusicVolume;
+    a.music.setMusicVolume(shiftRight(wrapMul(a.musicVolume, a.masterVolume), 8));
+}
+
+void setEffectsVolume(CAudio& a, int volume) {
+    a.settingsSoundVolume = volumeIn(volume);
+    if (!a.silent) a.soundVolume = a.settingsSoundVolume;
+}
+
+void saveVolumes(const CAudio& a) {
+    selectConfigForWriting(nativePath("settings.ini"));
+    set_config_int("audio", "maxvolumesounds", a.settingsSoundVolume);
+    set_config_int("audio", "maxvolumemusic", a.settingsMusicVolume);
     releaseConfig("release");
 }
 

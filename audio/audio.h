@@ -39,6 +39,7 @@ public:
     // that the next run with a device sounds as before.
     int32_t settingsSoundVolume = 160;
     int32_t settingsMusicVolume = 127;
+    bool silent = false;     // no sound device: everything plays at 0
     CMusicStream music;
 
     int prepareMusic();      // opens r32 and stops it; always 0
@@ -53,3 +54,9 @@ void queueSound(CAudio& a, const char* key);
 void serviceAudio(CAudio& a);
 void finishAudioFrame(CAudio& a);
 void playSoundNow(CAudio& a, const char* key);
+
+// The player's volumes, 0 to 255, as the options page sets them: the music's is heard at once,
+// and both are what settings.ini keeps (saveVolumes writes them now; shutdown writes them too).
+void setMusicVolume(CAudio& a, int volume);
+void setEffectsVolume(CAudio& a, int volume);
+void saveVolumes(const CAudio& a);

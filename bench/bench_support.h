@@ -62,6 +62,7 @@ public:
     int screenHeight() const override { return real.screenHeight(); }
     void copyToScreen(BITMAP* source) override { real.copyToScreen(source); }
     void fillScreen(int colour) override { real.fillScreen(colour); }
+    void fillScreenEdges(int colour, int thickness) override { real.fillScreenEdges(colour, thickness); }
     int installMouse() override { return real.installMouse(); }
     void removeMouse() override { real.removeMouse(); }
     int installKeyboard() override { return real.installKeyboard(); }

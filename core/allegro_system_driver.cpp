@@ -17,6 +17,9 @@ public:
     void fillScreen(int colour) override {
         if (screen) rectfill(screen, 0, 0, SCREEN_W, SCREEN_H, colour);
     }
+    void fillScreenEdges(int colour, int thickness) override {
+        if (screen) fillEdges(screen, SCREEN_W, SCREEN_H, colour, thickness);
+    }
 
     int installMouse() override { return install_mouse() < 0 ? -1 : 0; }
     void removeMouse() override { remove_mouse(); }
@@ -47,3 +50,12 @@ SystemDriver* activeDriver = &allegroDriver;
 SystemDriver& systemDriver() { return *activeDriver; }
 
 void setSystemDriver(SystemDriver* driver) { activeDriver = driver ? driver : &allegroDriver; }
+
+void fillEdges(BITMAP* target, int w, int h, int colour, int thickness) {
+    if (!target || thickness <= 0) return;
+    const int t = thickness;
+    rectfill(target, 0, 0, w - 1, t - 1, colour);
+    rectfill(target, 0, h - t, w - 1, h - 1, colour);
+    rectfill(target, 0, t, t - 1, h - t - 1, colour);
+    rectfill(target, w - t, t, w - 1, h - t - 1, colour);
+}

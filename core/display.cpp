@@ -3,6 +3,7 @@
 #include <jpgalleg.h>
 
 #include "core/close_button.h"
+#include "core/window_focus.h"
 #include "base/config_text.h"
 #include "base/paths.h"
 #include "core/system_driver.h"
@@ -28,6 +29,8 @@ int CDisplay::setup(const char* title, int fullscreenOverride) {
     selectConfigForWriting(nativePath("settings.ini"));
     cursorVisible = 0;
     const int fullscreenSetting = readFullscreenSetting();
+    fullscreenChosen = fullscreenSetting != 0;
+    windowTitle = title;
     const int fullscreen = fullscreenOverride >= 0 ? fullscreenOverride : fullscreenSetting;
     maxFpsSetting = readFrameCapSetting();
     set_color_depth(16);
@@ -47,6 +50,7 @@ int CDisplay::setup(const char* title, int fullscreenOverride) {
         set_display_switch_mode(SWITCH_BACKGROUND);
     }
     installCloseButton();
+    watchWindowFocus();
     jpgalleg_init();
     releaseConfig("release");
     return 0;
@@ -95,4 +99,29 @@ void CDisplay::present() {
         rotate_sprite(backBuffer, cursorSprite, x - cursorHalf, y - cursorHalf, itofix(cursorAngle));
     }
     system.copyToScreen(backBuffer);
+}
+
+void CDisplay::saveDisplaySettings(bool fullscreen, int maxFps) {
+    fullscreenChosen = fullscreen;
+    maxFpsSetting = maxFps > 0 ? maxFps : 0;
+    selectConfigForWriting(nativePath("settings.ini"));
+    set_config_int("game", "fullscreen", fullscreen ? 1 : 0);
+    set_config_int("game", "maxfps", maxFpsSetting);
+    releaseConfig("release");
+}
+
+bool CDisplay::switchFullscreen(bool fullscreen) {
+    if ((is_windowed_mode() == 0) == fullscreen) return true;
+    const int wanted = fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
+    const int previous = fullscreen ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN;
+    const bool switched = set_gfx_mode(wanted, 1024, 768, 0, 0) == 0;
+    if (!switched && set_gfx_mode(previous, 1024, 768, 0, 0) != 0) return false;
+    if (is_windowed_mode()) {
+        set_window_title(windowTitle);
+        set_display_switch_mode(SWITCH_BACKGROUND);
+    }
+    installCloseButton();
+    watchWindowFocus();
+    confineMouse();
+    return switched;
 }

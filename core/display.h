@@ -25,6 +25,18 @@ public:
     void present();
     void setCursorVisible(int flag) { cursorVisible = flag; }
     void confineMouse();
+
+    // The game's own choices as settings.ini keeps them ([game] fullscreen and maxfps), written
+    // now. The options page sets them.
+    bool fullscreenSetting() const { return fullscreenChosen; }
+    void saveDisplaySettings(bool fullscreen, int maxFps);
+    // Full screen or a window from now on, without a restart; false (and the old mode kept) when
+    // the new mode cannot be set.
+    bool switchFullscreen(bool fullscreen);
+
+private:
+    bool fullscreenChosen = true;
+    const char* windowTitle = "";
 };
 
 CDisplay& display();

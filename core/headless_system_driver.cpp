@@ -23,6 +23,11 @@ void HeadlessSystemDriver::fillScreen(int colour) {
     if (keepScreen) rectfill(screenBitmap(), 0, 0, width, height, colour);
 }
 
+void HeadlessSystemDriver::fillScreenEdges(int colour, int thickness) {
+    edgeFlashes.push_back(colour);
+    if (keepScreen) fillEdges(screenBitmap(), width, height, colour, thickness);
+}
+
 int HeadlessSystemDriver::installMouse() {
     mouseInstalled = true;
     return 0;

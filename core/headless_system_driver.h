@@ -20,6 +20,7 @@ public:
     std::vector<std::pair<void (*)(), long>> timers;
     std::vector<unsigned int> rests;
     std::vector<int> flashes;         // colours of fillScreen calls
+    std::vector<int> edgeFlashes;     // colours of fillScreenEdges calls
     int presentedFrames = 0;
     int width = 1024, height = 768;
     BITMAP* visibleScreen = nullptr;  // receives copyToScreen and fillScreen when keepScreen is set
@@ -41,6 +42,7 @@ public:
     int screenHeight() const override { return height; }
     void copyToScreen(BITMAP* source) override;
     void fillScreen(int colour) override;
+    void fillScreenEdges(int colour, int thickness) override;
     int installMouse() override;
     void removeMouse() override { ++mouseRemovals; }
     int installKeyboard() override;

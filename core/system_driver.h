@@ -19,6 +19,8 @@ public:
     virtual int screenHeight() const = 0;
     virtual void copyToScreen(BITMAP* source) = 0;   // whole-buffer copy at (0, 0)
     virtual void fillScreen(int colour) = 0;          // a full-screen flash straight to the screen
+    // A softer flash: only a frame `thickness` pixels wide around the screen's edges.
+    virtual void fillScreenEdges(int colour, int thickness) = 0;
 
     // Devices. Install calls return 0 on success, as the library does.
     virtual int installMouse() = 0;
@@ -42,6 +44,9 @@ public:
 
     virtual bool keyDown(int keyCode) const = 0;
 };
+
+// A frame `thickness` pixels wide just inside the edges of a w x h bitmap.
+void fillEdges(BITMAP* target, int w, int h, int colour, int thickness);
 
 // The driver in use: the Allegro one unless a test has put its own in place.
 SystemDriver& systemDriver();

@@ -52,7 +52,7 @@ inline int32_t sectionOf(int32_t x, int32_t shift) { return clampIndex(shiftRigh
 // Interpolated ground height at x within section s.
 int32_t heightInSection(const CourseArrays& course, int32_t x, int32_t s, int32_t shift);
 
-// Ground height at world x.
+// The same for any world x: the section is found from x (a usable shift is taken first).
 inline int32_t groundHeightAt(const CourseArrays& course, int32_t shift, int32_t x) {
     shift = usableShift(shift);
     return heightInSection(course, x, sectionOf(x, shift), shift);

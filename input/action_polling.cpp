@@ -11,6 +11,14 @@ int keyCodeOfSlot(int slot) {
     return slot - 100 + 115;                 // KEY_LSHIFT .. KEY_CAPSLOCK
 }
 
+int slotOfKeyCode(int keyCode) {
+    if (keyCode >= 1 && keyCode <= 93) return keyCode - 1;
+    if (keyCode >= 99 && keyCode <= 101) return keyCode - 99 + 93;
+    if (keyCode >= 103 && keyCode <= 106) return keyCode - 103 + 96;
+    if (keyCode >= 115 && keyCode <= 126) return keyCode - 115 + 100;
+    return -1;
+}
+
 namespace {
 
 void pollMouse(CInput& in, SystemDriver& system) {
@@ -52,6 +60,7 @@ void pollJoysticks(CInput& in, SystemDriver& system) {
         for (int b = 0; b < JOYSTICK_BUTTON_COUNT; ++b) {
             in.joystickButtons[j][b] = nextControlState(in.joystickButtons[j][b], stick.button[b].b != 0);
         }
+        in.joystickStickX[j] = stick.num_sticks > 0 && stick.stick[0].num_axis > 0 ? stick.stick[0].axis[0].pos : 0;
         for (int axis = 0; axis < 2; ++axis) {
             in.joystickAxes[j][axis] = nextControlState(in.joystickAxes[j][axis], stick.stick[0].axis[axis].d1 != 0);
             in.joystickAxes[j][axis + 2] =

@@ -25,6 +25,7 @@ void initInput(CInput& in) {
     std::memset(in.joystickButtons, 0, sizeof in.joystickButtons);
     std::memset(in.keys, 0, sizeof in.keys);
     std::memset(in.mouseButtons, 0, sizeof in.mouseButtons);
+    std::memset(in.joystickStickX, 0, sizeof in.joystickStickX);
 
     selectConfigForWriting(nativePath(CONTROL_FILE));
     const int useKeyboard = get_config_int("controlTypes", "useKeyboard", 0);

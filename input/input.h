@@ -27,7 +27,7 @@ enum KeySlot : int32_t {
     SLOT_SPACE = 74,
 };
 
-// Mouse entries.
+// The mouse buttons a control can name; the mouse's entries in the control table.
 enum MouseEntry : int32_t {
     MOUSE_LEFT = 0,
     MOUSE_BOTH = 1,
@@ -57,12 +57,16 @@ public:
     int32_t mouseButtons[MOUSE_ENTRY_COUNT] = {};
     int32_t lastMouseX = 0, lastMouseY = 0;
     int32_t mouseDX = 0, mouseDY = 0;
+    // Where the first stick of each pad stands on its horizontal axis, -128..127, at the last poll.
+    int32_t joystickStickX[MAX_POLLED_JOYSTICKS] = {};
 };
 
 CInput& input();
 
 // Allegro key code of a key slot (slots leave out the codes the game does not track).
 int keyCodeOfSlot(int slot);
+// The slot of an Allegro key code, or -1 for a code the game does not track.
+int slotOfKeyCode(int keyCode);
 // The next value of a two-bit history given whether the control is down now.
 inline int32_t nextControlState(int32_t previous, bool downNow) { return (previous >> 1) | (downNow ? 2 : 0); }
 

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "assets/asset_registry.h"
+#include "assets/ttf.h"
 #include "audio/audio.h"
 #include "core/close_button.h"
 #include "engine/engine.h"
@@ -49,4 +51,47 @@ void waitForEscRelease() {
         pollInput(in);
         serviceAudio(audio());
     } while (queryAction(in, pagekeys::ESC_HELD) && !closeRequested());
+}
+
+void drawPagePanel(BITMAP* buffer, const char* title) {
+    blitByTag(buffer, "LEV_SEL_IMG", 0, 0, 0, 0, buffer->w, buffer->h);
+    rectfill(buffer, PANEL_X1, PANEL_Y1, PANEL_X2, PANEL_Y2, makecol(255, 255, 255));
+    for (int i = 0; i < 3; ++i) rect(buffer, PANEL_X1 + i, PANEL_Y1 + i, PANEL_X2 - i, PANEL_Y2 - i, makecol(0, 0, 0));
+    ttf_textprintf_centre_aa(buffer, fontRegistry().get("ANKLE_HG_TTF"), buffer->w / 2, 60, 0, "%s", title);
+}
+
+namespace {
+
+bool keyPressed(const CInput& in, int slot) { return queryAction(in, {DEVICE_KEYBOARD, slot, CONTROL_JUST_PRESSED}) != 0; }
+
+bool padButtonPressed(const CInput& in, int button) {
+    for (int j = 0; j < in.joystickCount && j < MAX_POLLED_JOYSTICKS; ++j) {
+        if (queryAction(in, {DEVICE_JOYSTICK_FIRST + j, button, CONTROL_JUST_PRESSED})) return true;
+    }
+    return false;
+}
+
+// The pad's stick or pad pushed this pass: its direction flags, in the order left, up, right,
+// down (the first flags of the two axes, then the second ones).
+bool padPushed(const CInput& in, int direction) {
+    for (int j = 0; j < in.joystickCount && j < MAX_POLLED_JOYSTICKS; ++j) {
+        if (in.joystickAxes[j][direction] == CONTROL_JUST_PRESSED) return true;
+    }
+    return false;
+}
+
+constexpr int PAD_SOUTH = 0, PAD_EAST = 1, PAD_BACK = 6;
+
+}  // namespace
+
+PageMoves readPageMoves(const CInput& in) {
+    PageMoves m;
+    m.left = keyPressed(in, KEY_LEFT - 1) || padPushed(in, 0);
+    m.up = keyPressed(in, KEY_UP - 1) || padPushed(in, 1);
+    m.right = keyPressed(in, KEY_RIGHT - 1) || padPushed(in, 2);
+    m.down = keyPressed(in, KEY_DOWN - 1) || padPushed(in, 3);
+    m.act = keyPressed(in, SLOT_ENTER) || keyPressed(in, SLOT_SPACE) || padButtonPressed(in, PAD_SOUTH);
+    m.backByEsc = keyPressed(in, SLOT_ESC);
+    m.back = m.backByEsc || padButtonPressed(in, PAD_EAST) || padButtonPressed(in, PAD_BACK);
+    return m;
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "input/input.h"
+
 // How a page's pass ends.
 enum class PageStep {
     STAY,           // the page stays up for another pass
@@ -23,3 +25,18 @@ PageStep runPage(const std::function<PageStep()>& step);
 void quitIfCloseRequested();
 // Passes until Esc is up again (or the window is closed).
 void waitForEscRelease();
+
+// The panel a page draws over the selection picture: white, with a black border three pixels
+// wide, and its title centred at the top in the headline font.
+constexpr int PANEL_X1 = 40, PANEL_Y1 = 40, PANEL_X2 = 984, PANEL_Y2 = 728;
+struct BITMAP;
+void drawPagePanel(BITMAP* buffer, const char* title);
+
+// One pass's moves on a page, from the keyboard and a pad: the arrow keys or the pad's stick and
+// pad, Enter or Space or the pad's south button to act, Esc or the pad's east or Back button to
+// go back. Each is true on the pass it was pressed.
+struct PageMoves {
+    bool up = false, down = false, left = false, right = false;
+    bool act = false, back = false, backByEsc = false;
+};
+PageMoves readPageMoves(const CInput& in);

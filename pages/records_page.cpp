@@ -30,8 +30,7 @@ using namespace pagekeys;
 // Key slots of the number keys 1 to 4 (a slot is the key code less one).
 constexpr int32_t SLOT_1 = KEY_1 - 1;
 
-// Layout: a panel over the selection picture, a label column and one column per course.
-constexpr int PANEL_X1 = 40, PANEL_Y1 = 40, PANEL_X2 = 984, PANEL_Y2 = 728;
+// Layout: the page's panel, a label column and one column per course.
 constexpr int LABEL_X = 70;
 constexpr int COLUMN_X[RECORD_COURSES] = {430, 570, 710, 850};
 constexpr int COLUMN_HALF_WIDTH = 68;
@@ -87,14 +86,9 @@ void drawValue(BITMAP* buffer, ALFONT_FONT* font, int x, int y, int row, int32_t
     }
 }
 
-void drawPage(BITMAP* buffer, const CourseReplay (&runs)[RECORD_COURSES], int w, int h) {
-    blitByTag(buffer, "LEV_SEL_IMG", 0, 0, 0, 0, w, h);
-    rectfill(buffer, PANEL_X1, PANEL_Y1, PANEL_X2, PANEL_Y2, makecol(255, 255, 255));
-    for (int i = 0; i < 3; ++i) rect(buffer, PANEL_X1 + i, PANEL_Y1 + i, PANEL_X2 - i, PANEL_Y2 - i, makecol(0, 0, 0));
-
-    ALFONT_FONT* headline = fontRegistry().get("ANKLE_HG_TTF");
+void drawPage(BITMAP* buffer, const CourseReplay (&runs)[RECORD_COURSES], int w) {
+    drawPagePanel(buffer, "Records");
     ALFONT_FONT* body = fontRegistry().get("ANKLE_LG_TTF");
-    ttf_textprintf_centre_aa(buffer, headline, w / 2, 60, 0, "Records");
     for (int c = 0; c < RECORD_COURSES; ++c) {
         ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], HEADER_Y, 0, "Course %i", c + 1);
     }
@@ -189,7 +183,7 @@ void showRecordsPage(Ride& ride) {
             setMouseCapture(in, 0);
             checkBestRuns(runs);
         }
-        drawPage(screen.backBuffer, runs, system.screenWidth(), system.screenHeight());
+        drawPage(screen.backBuffer, runs, system.screenWidth());
         screen.present();
         return PageStep::STAY;
     });

@@ -8,6 +8,7 @@
 #include "core/system_driver.h"
 #include "input/input.h"
 #include "pages/help_page.h"
+#include "pages/options_page.h"
 #include "pages/page_keys.h"
 #include "pages/page_loop.h"
 #include "pages/records_page.h"
@@ -67,6 +68,43 @@ int courseUnderPointer(int x, int y) {
     return course < 1 ? 1 : (course > 4 ? 4 : course);
 }
 
+// Without a mouse the arrow keys or a pad move the pointer from stop to stop: along the buttons
+// at the top, along the courses below, and between the two rows.
+struct Stop {
+    int x, y;
+};
+constexpr Stop BUTTON_STOPS[] = {{104, 45}, {104, 124}, {408, 103}, {612, 103}, {918, 45}};
+constexpr Stop COURSE_STOPS[] = {{205, 475}, {409, 475}, {613, 475}, {817, 475}};
+
+template <size_t N>
+int nearestStop(const Stop (&stops)[N], int x, int y) {
+    int best = 0;
+    long bestDistance = -1;
+    for (size_t i = 0; i < N; ++i) {
+        const long dx = stops[i].x - x, dy = stops[i].y - y;
+        const long d = dx * dx + dy * dy;
+        if (bestDistance < 0 || d < bestDistance) bestDistance = d, best = static_cast<int>(i);
+    }
+    return best;
+}
+
+void moveBetweenStops(const PageMoves& moves, SystemDriver& system) {
+    if (!moves.left && !moves.right && !moves.up && !moves.down) return;
+    const int x = system.mouseX(), y = system.mouseY();
+    const bool onCourses = y > (BUTTON_STOPS[2].y + COURSE_STOPS[0].y) / 2;
+    const Stop* row = onCourses ? COURSE_STOPS : BUTTON_STOPS;
+    const int count = onCourses ? 4 : 5;
+    int at = onCourses ? nearestStop(COURSE_STOPS, x, y) : nearestStop(BUTTON_STOPS, x, y);
+    Stop next = row[at];
+    if (moves.left) next = row[at = (at + count - 1) % count];
+    if (moves.right) next = row[at = (at + 1) % count];
+    if (moves.up || moves.down) {
+        next = onCourses ? BUTTON_STOPS[nearestStop(BUTTON_STOPS, x, BUTTON_STOPS[2].y)]
+                         : COURSE_STOPS[nearestStop(COURSE_STOPS, x, COURSE_STOPS[0].y)];
+    }
+    system.positionMouse(next.x, next.y);
+}
+
 }  // namespace
 
 void runSelectionPage(Ride& ride) {
@@ -83,10 +121,14 @@ void runSelectionPage(Ride& ride) {
 
     runPage([&] {
         bool done = false;
+        const PageMoves moves = readPageMoves(in);
+        moveBetweenStops(moves, system);
         const int x = system.mouseX();
         const int y = system.mouseY();
+        // A click, or acting from the keyboard or a pad where the pointer is.
+        const bool clicked = queryAction(in, LEFT_PRESSED) || moves.act;
 
-        if (queryAction(in, LEFT_PRESSED)) {
+        if (clicked) {
             for (const ChoiceButton& choice : CHOICE_BUTTONS) {
                 if (!choice.box.contains(x, y)) continue;
                 world.*choice.field = choice.value;
@@ -97,14 +139,15 @@ void runSelectionPage(Ride& ride) {
         const bool quitHovered = QUIT_BUTTON.contains(x, y);
         world.courseNumber = courseUnderPointer(x, y);
 
-        if (queryAction(in, ESC_RELEASED)) {
+        // Esc leaves on its release; a pad's back button on its press.
+        if (queryAction(in, ESC_RELEASED) || (moves.back && !moves.backByEsc)) {
             done = true;
             world.leaveRequested = 1;
         }
         if (queryAction(in, F1_PRESSED)) showHelpPage();
         if (queryAction(in, F2_PRESSED)) showRecordsPage(ride);
-        if (world.courseNumber >= 1 && world.courseNumber <= 4 &&
-            (queryAction(in, ENTER_PRESSED) || queryAction(in, SPACE_PRESSED) || queryAction(in, LEFT_PRESSED))) {
+        if (queryAction(in, F3_PRESSED)) showOptionsPage();
+        if (world.courseNumber >= 1 && world.courseNumber <= 4 && clicked) {
             done = true;
             queueSound(sound, "BUMP_SFX");
         }
@@ -118,6 +161,7 @@ void runSelectionPage(Ride& ride) {
         const int sway = 16 - ((PlayClock::now() >> 1) & 31);
         ttf_textprintf_centre_aa(buffer, fontRegistry().get("ANKLE_HG_TTF"), w / 2 - 16 + (sway < 0 ? -sway : sway),
                                  h - 50, 0, "Press F1 for Help!");
+        ttf_textprintf_right_aa(buffer, fontRegistry().get("ANKLE_LG_TTF"), w - 24, h - 34, 0, "F2 Records   F3 Options");
         screen.present();
         return done ? PageStep::CLOSE : PageStep::STAY;
     });

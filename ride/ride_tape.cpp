@@ -8,6 +8,9 @@
 #include "core/system_driver.h"
 #include "effects/effect_layer.h"
 #include "input/input.h"
+#include "input/ride_controls.h"
+#include "core/window_focus.h"
+#include "ride/play_options.h"
 #include "ride/ride_clock.h"
 
 namespace {
@@ -76,17 +79,22 @@ TickControls RideTape::begin(const CInput& in, PlayWorld& world, bool inputStep)
         // Steps a divergent ride never reached are passed over.
         while (nextStep < playback->clockSteps.size() && playback->clockSteps[nextStep].tick < tick) ++nextStep;
     } else {
+        const RideHand hand = readRideHand(in);
         if (inputStep) {
-            c.escReleased = queryAction(in, {DEVICE_KEYBOARD, SLOT_ESC, CONTROL_JUST_RELEASED});
-            c.pReleased = queryAction(in, {DEVICE_KEYBOARD, SLOT_P, CONTROL_JUST_RELEASED});
-            c.leftHeld = queryAction(in, {DEVICE_MOUSE, MOUSE_LEFT, CONTROL_HELD});
-            c.rightHeld = queryAction(in, {DEVICE_MOUSE, MOUSE_RIGHT, CONTROL_HELD});
+            c.escReleased = hand.escReleased;
+            // A window sent to the background pauses a running ride, when the player asked for
+            // it, as the pause key would: the tape keeps it as a press of that key.
+            const int losses = windowFocusLosses();
+            const bool lookedAway = losses != focusLossesSeen;
+            focusLossesSeen = losses;
+            c.pReleased = hand.pauseReleased ||
+                          (lookedAway && playOptions().pauseInBackground && world.pauseStamp == 0);
+            c.leftHeld = hand.jumpHeld;
+            c.rightHeld = hand.tuckHeld;
         }
         if (mode == Mode::LIVE) return c;
 
-        int dx = 0, dy = 0;
-        getMouseMovement(in, dx, dy);
-        currentMouseDX = boundedMove(dx);
+        currentMouseDX = boundedMove(hand.leanDX);
         currentClock = RideClock::now();
         if (tick >= REPLAY_MAX_TICKS) {
             overflowed = true;
@@ -109,11 +117,7 @@ TickControls RideTape::begin(const CInput& in, PlayWorld& world, bool inputStep)
 }
 
 int32_t RideTape::mouseDX(const CInput& in) const {
-    if (mode == Mode::LIVE) {
-        int dx = 0, dy = 0;
-        getMouseMovement(in, dx, dy);
-        return dx;
-    }
+    if (mode == Mode::LIVE) return readRideHand(in).leanDX;
     return currentMouseDX;
 }
 
@@ -150,6 +154,7 @@ void RideTape::beginRecording(const PlayWorld& world, const TuningVars& tuning, 
                               uint32_t runSeed) {
     mode = Mode::RECORDING;
     playback = nullptr;
+    focusLossesSeen = windowFocusLosses();
     overflowed = false;
     tick = 0;
     readsThisTick = 0;

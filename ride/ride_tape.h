@@ -2,8 +2,9 @@
 // here. Live, it reads the devices and the clock; recording, it also keeps what it read; playing,
 // it hands back what a recording kept, so the ride runs again exactly as it did.
 //
-// What a tick reads from outside: the controls the input step asks for (Esc and P released, the
-// two mouse buttons held), the mouse movement of the tick's poll, every read of the play clock,
+// What a tick reads from outside: the controls the input step asks for (leaving and pausing
+// released, jump and tuck held), the lean of the tick's poll (input/ride_controls.h: the mouse's
+// movement with the keys' and the stick's), every read of the play clock,
 // and the rider sprite height that the last drawn frame left. The random numbers a tick draws
 // (snow and sprays) come from rand() reseeded at the start of every recorded or played tick.
 #pragma once
@@ -36,7 +37,7 @@ public:
     void startUpdate(const CInput& in, PlayWorld& world);
     // Playing: the next tick on the tape has no input step.
     bool nextTickUpdateOnly() const;
-    // The horizontal mouse movement of this tick.
+    // The lean of this tick, as horizontal mouse movement.
     int32_t mouseDX(const CInput& in) const;
     // Every read of the play clock made by a tick goes through here.
     int32_t clock();
@@ -81,6 +82,7 @@ private:
     uint32_t nextStep = 0;         // playing: the next clock step to apply
     int32_t currentClock = 0;
     int32_t currentMouseDX = 0;
+    int focusLossesSeen = 0;       // the window's losses of focus already acted on
     uint32_t seed = 0;
     bool completed = false;
     int32_t completionClock = 0;

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "core/system_driver.h"
+#include "ride/play_options.h"
 
 namespace {
 
@@ -23,11 +24,25 @@ FlashLook lookOf(ScreenFlash flash) {
     return {255, 0, 0, 300};
 }
 
+// A soft flash colours only a band around the screen's edges.
+constexpr int SOFT_FLASH_BAND = 24;
+
 }  // namespace
 
 void flashScreen(ScreenFlash flash) {
     const FlashLook look = lookOf(flash);
     SystemDriver& system = systemDriver();
-    system.fillScreen(makecol(look.red, look.green, look.blue));
+    const int colour = makecol(look.red, look.green, look.blue);
+    switch (playOptions().flashes) {
+    case FlashStyle::ON:
+        system.fillScreen(colour);
+        break;
+    case FlashStyle::SOFT:
+        system.fillScreenEdges(colour, SOFT_FLASH_BAND);
+        break;
+    case FlashStyle::OFF:
+        break;
+    }
+    // The wait is the ride's, whatever is shown: a run and its replay keep their time.
     system.rest(look.waitMilliseconds);
 }

@@ -38,7 +38,7 @@ ALLOWED = {
     "replay": {"ride", "datafiles", "audio", "input", "assets", "core", "base"},
     "pages": {"engine", "replay", "view", "ride", "datafiles", "audio", "input", "assets", "core", "base"},
     "screens": {"pages", "engine", "replay", "view", "ride", "datafiles", "audio", "input", "assets", "core", "base"},
-    "app": {"screens", "engine", "replay", "datafiles", "audio", "input", "assets", "core", "base"},
+    "app": {"screens", "engine", "replay", "ride", "datafiles", "audio", "input", "assets", "core", "base"},
 }
 # The one loop the design needs: the title screen starts the play state, and Esc during a run
 # goes back to the title screen.

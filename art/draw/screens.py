@@ -214,11 +214,11 @@ def help_page():
             out.append(text(x, y + n * 24, s, size, font=BODY_FONT, anchor="start", fill=INK if n == 0 else "#46506e"))
         return "".join(out)
 
-    rows = [(mouse_icon(110, 190, arrows=True), ["Move the mouse left and right", "to lean your rider."]),
-            (mouse_icon(110, 280, lit_button="left"), ["Left button: jump.", "Land along the slope!"]),
-            (mouse_icon(110, 370, lit_button="right"), ["Right button, held: tuck", "down and keep your speed."]),
-            (key_icon(110, 470, "P"), ["P pauses the run;", "press P again to go on."]),
-            (key_icon(110, 560, "Esc"), ["Esc leaves the run", "and goes back to the title."])]
+    rows = [(mouse_icon(110, 190, arrows=True), ["Mouse, Left and Right keys", "or the pad's stick: lean."]),
+            (mouse_icon(110, 280, lit_button="left"), ["Left button, Up or pad A: jump.", "Land along the slope!"]),
+            (mouse_icon(110, 370, lit_button="right"), ["Right button, Down or pad B,", "held: tuck, keep your speed."]),
+            (key_icon(110, 470, "P"), ["P or Start pauses the run;", "press it again to go on."]),
+            (key_icon(110, 560, "Esc"), ["Esc or Back leaves the run", "and goes back to the title."])]
     for n, (icon, lines) in enumerate(rows):
         y = [220, 308, 398, 492, 582][n]
         body.append(icon)
@@ -236,7 +236,7 @@ def help_page():
     body.append(row(572, 590, ["Lives count and your records are kept."], 17))
     body.append(text(572, 626, "Practice", 20, anchor="start", fill="#3fa0ff"))
     body.append(row(572, 650, ["No lives lost, no records."], 17))
-    body.append(rect(212, 692, 600, 48, rx=24, fill=INK, opacity=0.85))
-    body.append(text(512, 724, "Press F1, Esc, Space or Enter, or click, to go back", 19, font=BODY_FONT,
-                     fill="#ffffff"))
+    body.append(rect(92, 692, 840, 48, rx=24, fill=INK, opacity=0.85))
+    body.append(text(512, 724, "F2 records, F3 options and keys.  F1, Esc, Space, Enter or a click: back",
+                     19, font=BODY_FONT, fill="#ffffff"))
     return "".join(body), "".join(defs)
