@@ -7,7 +7,7 @@
 #include "audio/audio.h"
 #include "input/input.h"
 #include "input/ride_controls.h"
-#include "ride/play_options.h"
+#include "options/play_options.h"
 
 const EngineServices& gameServices() {
     static const EngineServices services = [] {

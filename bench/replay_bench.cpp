@@ -32,6 +32,10 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// The counting allocator takes its memory from malloc, so free is the matching release; GCC cannot
+// see that through the replaced operators and warns in an optimised sanitized build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -39,6 +43,7 @@ void* operator new(size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "pages/controls_page.h"
 #include "pages/page_keys.h"
 #include "pages/page_loop.h"
-#include "ride/play_options.h"
+#include "options/play_options.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "input/input.h"
 #include "input/ride_controls.h"
 #include "core/window_focus.h"
-#include "ride/play_options.h"
+#include "options/play_options.h"
 #include "ride/ride_clock.h"
 
 namespace {

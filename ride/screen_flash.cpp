@@ -3,7 +3,7 @@
 #include <allegro.h>
 
 #include "core/system_driver.h"
-#include "ride/play_options.h"
+#include "options/play_options.h"
 
 namespace {
 

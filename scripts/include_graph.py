@@ -21,7 +21,7 @@ import re
 import sys
 
 # Top to bottom. Keep in step with docs/architecture.md and the layer libraries in CMakeLists.txt.
-FOLDERS = ["app", "screens", "pages", "replay", "view", "ride", "course", "effects",
+FOLDERS = ["app", "screens", "pages", "replay", "view", "ride", "course", "effects", "options",
            "datafiles", "assets", "input", "audio", "engine", "core", "base"]
 ALLOWED = {
     "base": set(),
@@ -31,14 +31,15 @@ ALLOWED = {
     "input": {"core", "base"},
     "audio": {"assets", "core", "base"},
     "datafiles": {"core", "base"},
+    "options": {"base"},
     "effects": {"assets", "core", "base"},
     "course": {"datafiles", "base"},
-    "ride": {"course", "effects", "datafiles", "audio", "input", "assets", "core", "base"},
+    "ride": {"course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "base"},
     "view": {"ride", "course", "effects", "datafiles", "assets", "core", "base"},
     "replay": {"ride", "datafiles", "audio", "input", "assets", "core", "base"},
-    "pages": {"engine", "replay", "view", "ride", "datafiles", "audio", "input", "assets", "core", "base"},
-    "screens": {"pages", "engine", "replay", "view", "ride", "datafiles", "audio", "input", "assets", "core", "base"},
-    "app": {"screens", "engine", "replay", "ride", "datafiles", "audio", "input", "assets", "core", "base"},
+    "pages": {"engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "base"},
+    "screens": {"pages", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "base"},
+    "app": {"screens", "engine", "replay", "options", "datafiles", "audio", "input", "assets", "core", "base"},
 }
 # The one loop the design needs: the title screen starts the play state, and Esc during a run
 # goes back to the title screen.

@@ -32,6 +32,10 @@ void printHelp() {
         "  --input FILE      replay recorded input: one line per tick, \"dx left right\"\n"
         "                    (horizontal mouse movement, left button 0/1, right button 0/1)\n"
         "  --idle            ride without touching anything\n"
+        "  --hand H          the device the rider's hand is on: mouse (default), keyboard\n"
+        "                    (lean keys only full left, none or full right) or pad (the\n"
+        "                    stick's resolution and dead zone); it goes through the game's\n"
+        "                    own input, as that device would\n"
         "  --skill K         who rides: newcomer, casual, practised (human-like slips:\n"
         "                    a reaction delay, an unsteady lean, jumps early, late or\n"
         "                    missed, a careless tuck; see docs/courses.md) or expert\n"
@@ -142,6 +146,12 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (arg == "--idle") {
             idle = true;
+        } else if (arg == "--hand") {
+            const std::string hand = value("--hand");
+            if (!parseHand(hand, options.hand)) {
+                std::fprintf(stderr, "rider_bot: --hand is mouse, keyboard or pad\n");
+                return 2;
+            }
         } else if (arg == "--skill") {
             skill = value("--skill");
             if (!makeRiderPolicy(skill, 0)) {

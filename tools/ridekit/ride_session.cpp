@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "core/timer.h"
 #include "input/input.h"
+#include "input/ride_controls.h"
 #include "ride/ride.h"
 #include "ride/ride_clock.h"
 #include "ride/ride_tape.h"
@@ -32,15 +33,43 @@ bool startHeadlessLibrary() {
     return true;
 }
 
+bool parseHand(const std::string& name, Hand& hand) {
+    if (name == "mouse") hand = Hand::MOUSE;
+    else if (name == "keyboard") hand = Hand::KEYBOARD;
+    else if (name == "pad") hand = Hand::PAD;
+    else return false;
+    return true;
+}
+
+namespace {
+
+// The stick position that leans by `lean`: the least tilt that gives it, within the stick's range.
+int stickPositionFor(int32_t lean) {
+    if (lean == 0) return 0;
+    const int32_t span = 128 - STICK_DEAD_ZONE;
+    const int32_t size = lean < 0 ? -lean : lean;
+    const int32_t beyond = (size * span + STICK_LEAN_PER_TICK - 1) / STICK_LEAN_PER_TICK;
+    const int32_t position = beyond + STICK_DEAD_ZONE - 1;
+    return lean < 0 ? -(position > 128 ? 128 : position) : (position > 127 ? 127 : position);
+}
+
+}  // namespace
+
 RideSession::RideSession(const RideOptions& rideOptions) : options(rideOptions), riding(std::make_unique<Ride>()) {
     setSystemDriver(&driver);
     driver.keepScreen = false;
     driver.mx = driver.width / 2;
     driver.my = driver.height / 2;
+    driver.joysticksPresent = options.hand == Hand::PAD ? 1 : 0;
+    JOYSTICK_INFO& pad = driver.sticks[0];
+    pad.num_sticks = 1;
+    pad.num_buttons = JOYSTICK_BUTTON_COUNT;
+    pad.stick[0].num_axis = 2;
     CInput& in = input();
     in = CInput();
-    installDevices(in, 1, 1, 0);
+    installDevices(in, 1, 1, options.hand == Hand::PAD ? 1 : 0);
     setMouseCapture(in, 1);
+    controlBindings() = defaultBindings();
 }
 
 RideSession::~RideSession() {
@@ -73,14 +102,40 @@ void RideSession::buildCourse() {
     firstCaughtTime = -1;
 }
 
+void RideSession::handOnDevice(const TickInput& in) {
+    const ControlBindings& keys = controlBindings();
+    switch (options.hand) {
+    case Hand::MOUSE:
+        driver.mx += in.mouseDX;
+        driver.buttons = (in.left ? 1 : 0) | (in.right ? 2 : 0);
+        break;
+    case Hand::KEYBOARD:
+        // A lean key is down or up: the hand presses it for any lean of half a key's worth or more.
+        driver.keyState[keys.key[ACTION_LEAN_LEFT]] = in.mouseDX <= -KEY_LEAN_PER_TICK / 2;
+        driver.keyState[keys.key[ACTION_LEAN_RIGHT]] = in.mouseDX >= KEY_LEAN_PER_TICK / 2;
+        driver.keyState[keys.key[ACTION_JUMP]] = in.left;
+        driver.keyState[keys.key[ACTION_TUCK]] = in.right;
+        break;
+    case Hand::PAD: {
+        const int32_t lean = in.mouseDX < -STICK_LEAN_PER_TICK   ? -STICK_LEAN_PER_TICK
+                             : in.mouseDX > STICK_LEAN_PER_TICK ? STICK_LEAN_PER_TICK
+                                                                : in.mouseDX;
+        JOYSTICK_INFO& pad = driver.sticks[0];
+        pad.stick[0].axis[0].pos = stickPositionFor(lean);
+        pad.button[keys.padButton[ACTION_JUMP]].b = in.left;
+        pad.button[keys.padButton[ACTION_TUCK]].b = in.right;
+        break;
+    }
+    }
+}
+
 bool RideSession::finished() const { return riding->world.leaveRequested != 0; }
 
 bool RideSession::tick(const TickInput& in) {
     if (finished()) return false;
     // The clock a real 40 Hz run shows at the start of this tick.
     RideClock::set(static_cast<int32_t>((static_cast<int64_t>(ticks) * 5) / 2));
-    driver.mx += in.mouseDX;
-    driver.buttons = (in.left ? 1 : 0) | (in.right ? 2 : 0);
+    handOnDevice(in);
 
     Ride& play = *riding;
     const int32_t caughtBefore = play.world.caughtCount;

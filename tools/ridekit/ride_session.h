@@ -18,11 +18,17 @@ struct TickInput {
     bool right = false;   // tuck button
 };
 
+// The device the hand is on. The hand's intended movement goes through that device's limits and
+// reaches the ride through the game's own input: keys pressed, the stick tilted, the mouse moved.
+enum class Hand { MOUSE, KEYBOARD, PAD };
+bool parseHand(const std::string& name, Hand& hand);
+
 struct RideOptions {
     int course = 1;             // 1..4
     unsigned int seed = 1;      // srand(seed) just before the course is built
     bool practice = false;
     bool juno = true;
+    Hand hand = Hand::MOUSE;
 };
 
 struct RideSummary {
@@ -65,6 +71,8 @@ public:
     Ride& ride() const { return *riding; }
 
 private:
+    void handOnDevice(const TickInput& in);
+
     RideOptions options;
     HeadlessSystemDriver driver;
     std::unique_ptr<Ride> riding;

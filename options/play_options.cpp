@@ -1,4 +1,4 @@
-#include "ride/play_options.h"
+#include "options/play_options.h"
 
 #include <allegro.h>
 
