@@ -25,9 +25,15 @@ bool buttonIn(const CInput& in, int button, int32_t state) {
     return false;
 }
 
-// Held by key or by pad.
+// Held by key or by pad (down now and at the previous poll, as the mouse's jump and tuck).
 bool held(const CInput& in, const ControlBindings& b, int action) {
     return keyIn(in, b.key[action], CONTROL_HELD) || buttonIn(in, b.padButton[action], CONTROL_HELD);
+}
+
+// Down now: a lean key moves the rider from the tick it goes down, as the mouse would.
+bool down(const CInput& in, const ControlBindings& b, int action) {
+    return held(in, b, action) || keyIn(in, b.key[action], CONTROL_JUST_PRESSED) ||
+           buttonIn(in, b.padButton[action], CONTROL_JUST_PRESSED);
 }
 
 }  // namespace
@@ -96,7 +102,7 @@ RideHand readRideHand(const CInput& in, const ControlBindings& b) {
 
     int dx = 0, dy = 0;
     getMouseMovement(in, dx, dy);
-    int32_t lean = dx + keyLean(held(in, b, ACTION_LEAN_LEFT), held(in, b, ACTION_LEAN_RIGHT));
+    int32_t lean = dx + keyLean(down(in, b, ACTION_LEAN_LEFT), down(in, b, ACTION_LEAN_RIGHT));
     // Lean buttons on the pad count as keys; otherwise the first pad's stick leans.
     if (in.joystickCount > 0) lean += stickLean(in.joystickStickX[0]);
     hand.leanDX = lean;

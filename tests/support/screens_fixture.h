@@ -17,14 +17,25 @@
 #include "input/input.h"
 #include "support/fake_system_driver.h"
 
-// One poll's worth of devices: the pointer, the mouse buttons (bit 0 left) and the keys held.
+// One poll's worth of devices: the pointer, the mouse buttons (bit 0 left), the keys held and a
+// pad's buttons (bit b for button b) and stick (-1, 0 or 1 on each axis, y down).
 struct InputStep {
     int x, y, buttons;
     std::vector<int> keys;
+    int padButtons = 0;
+    int padX = 0, padY = 0;
 };
 
 inline InputStep at(int x, int y, int buttons = 0, std::initializer_list<int> keys = {}) {
     return InputStep{x, y, buttons, keys};
+}
+// The pointer left where it is, a pad's buttons down and its stick pushed.
+inline InputStep pad(int buttons, int stickX = 0, int stickY = 0) {
+    InputStep s{-1, -1, 0, {}};
+    s.padButtons = buttons;
+    s.padX = stickX;
+    s.padY = stickY;
+    return s;
 }
 
 // Every screen loop rests once between polls, so each rest moves the script on a step. When the
@@ -42,7 +53,12 @@ public:
     // plays anything).
     std::vector<std::set<std::string, std::less<>>> pendingAtPolls;
 
-    explicit ScriptedDriver(std::vector<InputStep> steps) : script(std::move(steps)) { apply(); }
+    explicit ScriptedDriver(std::vector<InputStep> steps) : script(std::move(steps)) {
+        sticks[0].num_sticks = 1;
+        sticks[0].num_buttons = 12;
+        sticks[0].stick[0].num_axis = 2;
+        apply();
+    }
 
     void rest(unsigned int milliseconds) override {
         FakeSystemDriver::rest(milliseconds);
@@ -67,12 +83,21 @@ public:
 private:
     void apply() {
         for (bool& k : keyState) k = false;
+        JOYSTICK_INFO& stick = sticks[0];
+        for (int b = 0; b < 12; ++b) stick.button[b].b = 0;
         if (step < script.size()) {
             const InputStep& s = script[step];
-            mx = s.x;
-            my = s.y;
+            if (s.x >= 0) mx = s.x;
+            if (s.y >= 0) my = s.y;
             buttons = s.buttons;
             for (int k : s.keys) keyState[k] = true;
+            for (int b = 0; b < 12; ++b) stick.button[b].b = (s.padButtons >> b) & 1;
+            const int axes[2] = {s.padX, s.padY};
+            for (int a = 0; a < 2; ++a) {
+                stick.stick[0].axis[a].pos = axes[a] * 127;
+                stick.stick[0].axis[a].d1 = axes[a] < 0;
+                stick.stick[0].axis[a].d2 = axes[a] > 0;
+            }
             return;
         }
         ranOut = true;
