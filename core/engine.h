@@ -28,9 +28,9 @@ public:
     CEngine() = default;
     explicit CEngine(const EngineServices& services) : services(services) {}
 
-    // 0, or 1 when the library, its timer or a graphics mode failed. fullscreenOverride as for
-    // CDisplay::setup.
-    int initialise(const char* title, int fullscreenOverride = -1);
+    // 0, or 1 when the library, its timer or a graphics mode failed. fullscreenOverride and
+    // windowScaleOverride as for CDisplay::setup.
+    int initialise(const char* title, int fullscreenOverride = -1, int windowScaleOverride = -1);
     int loadResources();                 // music preparation OR display buffers; 0 on success
     void releaseResources();
     void shutdown();
