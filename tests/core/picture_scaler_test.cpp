@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/picture_scaler.h"
 
@@ -86,18 +87,25 @@ TEST(PictureScalerTest, WholeFactorsRepeatEveryPixelAsABlock) {
 }
 
 // Smooth: every shown pixel is the bilinear blend of the four picture pixels around its centre,
-// within the rounding of 8-bit weights, and fills exactly the viewport's rectangle.
+// within the rounding of 8-bit weights, and fills exactly the viewport's rectangle. Both the
+// 256-bit path (where the processor has it) and the narrower one are held to it; odd widths
+// leave columns for the plain loop.
 TEST(PictureScalerTest, SmoothScalingIsBilinearAcrossTheWholeRectangle) {
     const struct {
         int screenW, screenH;
-    } cases[] = {{1920, 1080}, {1280, 1024}, {800, 600}};
+        bool allowWide;
+    } cases[] = {{1920, 1080, true}, {1920, 1080, false}, {3840, 2160, true}, {3840, 2160, false}, {1280, 1024, true},
+                 {1283, 1000, true}, {1283, 1000, false}, {1152, 864, true}, {800, 600, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.screenW << "x" << c.screenH);
+        SCOPED_TRACE(testing::Message() << c.screenW << "x" << c.screenH << (c.allowWide ? " wide allowed" : " narrow"));
         const Viewport v = fitPicture(c.screenW, c.screenH, ScaleFilter::Smooth);
         Bitmaps b(v);
         b.noise(11);
         PictureScaler scaler;
-        scaler.configure(v, ScaleFilter::Smooth);
+        scaler.configure(v, ScaleFilter::Smooth, c.allowWide);
+        if (!c.allowWide) {
+            EXPECT_FALSE(scaler.usesWideVectors());
+        }
         scaler.present(b.picture, b.target);
         const int shifts[3] = {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32};
         int worst = 0;
@@ -120,7 +128,8 @@ TEST(PictureScalerTest, SmoothScalingIsBilinearAcrossTheWholeRectangle) {
                 }
             }
         }
-        EXPECT_LE(worst, 3) << "largest difference from the exact blend, in levels of 255";
+        // Positions to 1/256 of a pixel and two passes that each round down: at most 4 levels.
+        EXPECT_LE(worst, 4) << "largest difference from the exact blend, in levels of 255";
         if (v.x > 0) {
             EXPECT_EQ(b.shown(v.x - 1, v.y + 5), SENTINEL);
         }
@@ -129,6 +138,30 @@ TEST(PictureScalerTest, SmoothScalingIsBilinearAcrossTheWholeRectangle) {
         }
         if (v.y + v.h < v.screenH) {
             EXPECT_EQ(b.shown(v.x + 5, v.y + v.h), SENTINEL);
+        }
+    }
+}
+
+// The 256-bit path computes exactly what the narrower one does, pixel for pixel.
+TEST(PictureScalerTest, WidePathShowsTheSamePixelsAsTheNarrowOne) {
+    const struct {
+        int screenW, screenH;
+    } cases[] = {{1920, 1080}, {3840, 2160}, {2560, 1440}, {1283, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screenW << "x" << c.screenH);
+        const Viewport v = fitPicture(c.screenW, c.screenH, ScaleFilter::Smooth);
+        Bitmaps wideShown(v), narrowShown(v);
+        wideShown.noise(5);
+        narrowShown.noise(5);
+        PictureScaler wide, narrow;
+        wide.configure(v, ScaleFilter::Smooth, true);
+        narrow.configure(v, ScaleFilter::Smooth, false);
+        if (!wide.usesWideVectors()) GTEST_SKIP() << "this processor has no 256-bit path";
+        wide.present(wideShown.picture, wideShown.target);
+        narrow.present(narrowShown.picture, narrowShown.target);
+        for (int y = 0; y < v.screenH; ++y) {
+            ASSERT_EQ(std::memcmp(wideShown.target->line[y], narrowShown.target->line[y], static_cast<size_t>(v.screenW) * 4), 0)
+                << "row " << y;
         }
     }
 }

@@ -37,9 +37,11 @@ picture_of() {
     echo "$out"
 }
 
+# Clicks are held 400 ms: a 4K frame on a loaded machine can take long enough for a shorter
+# press to come and go between two polls.
 click_picture() {
     # shellcheck disable=SC2046
-    e2e_click_at $(to_screen "$1" "$2")
+    e2e_click_at $(to_screen "$1" "$2") 1 400
 }
 
 # One desktop: SIZE (WxH), WM (none|openbox), FILTER (smooth|sharp).
@@ -87,9 +89,9 @@ run_desktop() {
 
     # A click on the margin beside (or, with margins above, over) the quit button does nothing.
     if [ "$PY" -gt 0 ]; then
-        e2e_click_at "$(to_screen 900 0 | cut -d' ' -f1)" $((PY / 2))
+        e2e_click_at "$(to_screen 900 0 | cut -d' ' -f1)" $((PY / 2)) 1 400
     else
-        e2e_click_at $((w - 2)) "$(to_screen 0 40 | cut -d' ' -f2)"
+        e2e_click_at $((w - 2)) "$(to_screen 0 40 | cut -d' ' -f2)" 1 400
     fi
     e2e_settle 400
     e2e_game_running || e2e_fail "$name: a click on the margin ended the game"
