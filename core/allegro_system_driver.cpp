@@ -1,5 +1,6 @@
 // The real system driver: Allegro's timers, screen, mouse, keyboard and joysticks.
 #include "core/picture_scaler.h"
+#include "core/screen_update.h"
 #include "core/system_driver.h"
 
 namespace {
@@ -24,7 +25,15 @@ public:
             scaler.clearMargins(screen);
             marginsCleared = true;
         }
-        scaler.present(source, screen);
+        // On X the scaler writes the screen's memory and the rectangle goes to the server in
+        // one request; elsewhere line by line through the library.
+        if (screenTakesDirectWrites()) {
+            scaler.present(source, screen, true);
+            const Viewport& v = pointer.viewport;
+            sendScreenRect(v.x, v.y, v.w, v.h);
+        } else {
+            scaler.present(source, screen, false);
+        }
     }
     void fillScreen(int colour) override {
         if (!screen) return;

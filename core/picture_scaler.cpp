@@ -227,7 +227,7 @@ void PictureScaler::scaleRow(BITMAP* picture, int row, std::vector<uint32_t>& ou
     }
 }
 
-void PictureScaler::present(BITMAP* picture, BITMAP* target) {
+void PictureScaler::present(BITMAP* picture, BITMAP* target, bool directLines) {
     if (!picture || !target || bitmap_color_depth(picture) != 16 || bitmap_color_depth(target) != 32 ||
         picture->w < PICTURE_W || picture->h < PICTURE_H || target->w < view.x + view.w ||
         target->h < view.y + view.h) {
@@ -235,11 +235,7 @@ void PictureScaler::present(BITMAP* picture, BITMAP* target) {
     }
     const size_t bytes = static_cast<size_t>(view.w) * 4;
     const size_t offset = static_cast<size_t>(view.x) * 4;
-    // A memory bitmap, and the X screen (linear, its lines in memory the library sends to the
-    // server), are written through their line pointers, and the screen is told of the change
-    // once for the whole rectangle: one update instead of one per line. Other screens go line by
-    // line through the library's bank switching.
-    const bool direct = is_memory_bitmap(target) || is_linear_bitmap(target);
+    const bool direct = directLines || is_memory_bitmap(target);
     auto lineAt = [&](int y) -> uintptr_t {
         return direct ? reinterpret_cast<uintptr_t>(target->line[y]) : bmp_write_line(target, y);
     };
@@ -289,8 +285,6 @@ void PictureScaler::present(BITMAP* picture, BITMAP* target) {
     }
     if (!direct) bmp_unwrite_line(target);
     release_bitmap(target);
-    // Copying the rectangle onto itself changes no pixel; on the screen it sends it to the server.
-    if (direct && !is_memory_bitmap(target)) blit(target, target, view.x, view.y, view.x, view.y, view.w, view.h);
 }
 
 void PictureScaler::clearMargins(BITMAP* target) const {

@@ -23,8 +23,11 @@ public:
     ScaleFilter filter() const { return mode; }
 
     // Draws the 16-bit picture into the viewport's rectangle of a 32-bit target (a memory bitmap
-    // or the screen); the margins are left as they are.
-    void present(BITMAP* picture, BITMAP* target);
+    // or the screen); the margins are left as they are. A memory bitmap's lines are written
+    // directly; so are the screen's when directLines says so (the caller then sends the
+    // rectangle to the display itself), otherwise they go through the library's line switching.
+    void present(BITMAP* picture, BITMAP* target, bool directLines);
+    void present(BITMAP* picture, BITMAP* target) { present(picture, target, false); }
     // Paints the margins around the rectangle black.
     void clearMargins(BITMAP* target) const;
     // Fills the rectangle with a 16-bit colour (the margins stay black).
