@@ -24,6 +24,7 @@ enum OptionId {
     OPT_MAX_FPS,
     OPT_REPLAY,
     OPT_VERIFY,
+    OPT_SCALE,
 };
 
 struct OptionRow {
@@ -36,6 +37,8 @@ struct OptionRow {
 const OptionRow OPTIONS[] = {
     {"windowed", nullptr, OPT_WINDOWED, "play in a window this time (settings.ini keeps its choice)"},
     {"fullscreen", nullptr, OPT_FULLSCREEN, "play full screen this time (settings.ini keeps its choice)"},
+    {"scale", "N", OPT_SCALE, "play in a window N times 1024x768 this time (1 to 16; with --fullscreen\n"
+                              "                  the full screen wins)"},
     {"max-fps", "N", OPT_MAX_FPS, "draw at most N frames a second (0: as fast as possible)"},
     {"datadir", "DIR", OPT_DATADIR, "read the game's data from DIR"},
     {"userdir", "DIR", OPT_USERDIR, "keep settings, controls, records and log in DIR"},
@@ -123,6 +126,13 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, st
             case OPT_MAX_FPS:
                 options.maxFps = frameCapValue(optarg);
                 if (options.maxFps < 0) return mistake(program, std::string("--max-fps needs a whole number of frames, not '") + optarg + "'", err);
+                break;
+            case OPT_SCALE:
+                options.windowScale = frameCapValue(optarg);
+                if (options.windowScale < 1 || options.windowScale > 16) {
+                    return mistake(program, std::string("--scale needs a whole number from 1 to 16, not '") + optarg + "'", err);
+                }
+                if (options.fullscreenOverride < 0) options.fullscreenOverride = 0;
                 break;
             case OPT_REPLAY:
             case OPT_VERIFY:

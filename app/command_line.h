@@ -12,6 +12,7 @@ struct LaunchOptions {
     std::string dataDir;           // "" = search as usual
     std::string userDir;           // "" = the player's usual folders
     int maxFps = -1;               // -1: settings.ini decides; 0: no cap
+    int windowScale = -1;          // --scale N: a window N times 1024x768 (this run only); -1: settings.ini
     std::string replayFile;        // --replay: show this recorded run, then end
     std::string verifyFile;        // --verify: re-ride this recorded run headless and report
 };

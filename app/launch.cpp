@@ -61,5 +61,6 @@ int launchGame(int argc, char* argv[]) {
     EngineOptions engineOptions;
     engineOptions.fullscreenOverride = options.fullscreenOverride;
     engineOptions.maxFps = options.maxFps;
+    engineOptions.windowScale = options.windowScale;
     return runGame(engineOptions, gameServices(), *first);
 }

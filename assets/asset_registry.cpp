@@ -1,7 +1,7 @@
 // Registries of images, sound effects and fonts, loaded group by group from definition files.
 #include "assets/asset_registry.h"
 
-#include "core/sprite_turn.h"
+#include "picture/sprite_turn.h"
 
 #include <jpgalleg.h>
 

@@ -63,6 +63,8 @@ public:
     void copyToScreen(BITMAP* source) override { real.copyToScreen(source); }
     void fillScreen(int colour) override { real.fillScreen(colour); }
     void fillScreenEdges(int colour, int thickness) override { real.fillScreenEdges(colour, thickness); }
+    void setViewport(const Viewport& viewport, ScaleFilter filter) override { real.setViewport(viewport, filter); }
+    const Viewport& viewport() const override { return real.viewport(); }
     int installMouse() override { return real.installMouse(); }
     void removeMouse() override { real.removeMouse(); }
     int installKeyboard() override { return real.installKeyboard(); }

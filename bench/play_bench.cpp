@@ -10,7 +10,8 @@
 //   play_bench ride DATA [SECONDS]   on the window with the real timers: the engine's own main
 //                                    loop riding course 1 with the bot, built again whenever a run
 //                                    ends; firings of the tick and clock timers, ticks run, frames
-//                                    and the peak resident memory
+//                                    and the peak resident memory; "ride DATA SECONDS full" rides
+//                                    full screen (the desktop's size) instead of in a window
 //   play_bench course DATA [N]       headless: a new run's start, as the game builds it
 //                                    it, the tuning chain (with its image reload) alone, and the
 //                                    build over tuning files that load no images; medians in us
@@ -253,13 +254,13 @@ struct BotRide : CState {
     }
 };
 
-int benchRide(const std::string& data, double seconds) {
+int benchRide(const std::string& data, double seconds, bool fullscreen) {
     RideWorkspace workspace(data);
     if (!workspace.ok()) return 2;
     {
         FILE* settings = std::fopen("settings.ini", "w");
         if (!settings) return 2;
-        std::fputs("[game]\nfullscreen = 0\n", settings);
+        std::fputs(fullscreen ? "[game]\nfullscreen = 1\n" : "[game]\nfullscreen = 0\n", settings);
         std::fclose(settings);
     }
     CountingTimerDriver mouse(systemDriver());
@@ -371,7 +372,9 @@ int main(int argc, char** argv) {
     const char* count = argc > 3 ? argv[3] : nullptr;
     if (mode == "frame") return benchFrame(data, count ? std::max(1, std::atoi(count)) : 300);
     if (mode == "compose") return benchCompose(data, count ? std::max(1, std::atoi(count)) : 20, argc > 4 ? argv[4] : "");
-    if (mode == "ride") return benchRide(data, count ? std::atof(count) : 30.0);
+    if (mode == "ride") {
+        return benchRide(data, count ? std::atof(count) : 30.0, argc > 4 && std::string(argv[4]) == "full");
+    }
     if (mode == "course") return benchCourse(data, count ? std::max(1, std::atoi(count)) : 50);
     std::fprintf(stderr, "play_bench: unknown mode %s\n", mode.c_str());
     return 2;

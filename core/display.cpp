@@ -3,6 +3,7 @@
 #include <jpgalleg.h>
 
 #include "core/close_button.h"
+#include "picture/sprite_turn.h"
 #include "core/window_focus.h"
 #include "base/config_text.h"
 #include "base/paths.h"
@@ -25,32 +26,52 @@ int readFrameCapSetting() {
     return cap > 0 ? cap : 0;
 }
 
-int CDisplay::setup(const char* title, int fullscreenOverride) {
+DisplaySettings readDisplaySettings() {
+    DisplaySettings settings;
+    settings.fullscreen = readFullscreenSetting();
+    const char* mode = get_config_string("game", "fullscreen_mode", "desktop");
+    settings.switchMode = mode && ustricmp(mode, "switch") == 0;
+    const char* scaling = get_config_string("game", "scaling", "smooth");
+    settings.filter = scaling && ustricmp(scaling, "sharp") == 0 ? ScaleFilter::Sharp : ScaleFilter::Smooth;
+    const int scale = get_config_int("game", "window_scale", 0);
+    settings.windowScale = scale >= 1 && scale <= 16 ? scale : 0;
+    return settings;
+}
+
+std::vector<ModeAttempt> planGraphicsModes(const DisplaySettings& settings, int desktopW, int desktopH) {
+    std::vector<ModeAttempt> plan;
+    const bool knownDesktop = desktopW > 0 && desktopH > 0;
+    if (settings.fullscreen) {
+        // The desktop's own size: no mode change. A 1024x768 desktop needs no scaling at all and
+        // takes the classic path, so its every pixel is what it always was.
+        if (!settings.switchMode && knownDesktop && (desktopW != PICTURE_W || desktopH != PICTURE_H)) {
+            plan.push_back({GFX_AUTODETECT_FULLSCREEN, desktopW, desktopH, 32});
+        }
+    } else {
+        const int scale = settings.windowScale >= 1 ? settings.windowScale : defaultWindowScale(desktopW, desktopH);
+        if (scale > 1) plan.push_back({GFX_AUTODETECT_WINDOWED, scale * PICTURE_W, scale * PICTURE_H, 32});
+    }
+    plan.push_back({settings.fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED, PICTURE_W, PICTURE_H, 16});
+    plan.push_back({GFX_AUTODETECT, PICTURE_W, PICTURE_H, 16});
+    plan.push_back({GFX_AUTODETECT_WINDOWED, PICTURE_W, PICTURE_H, 16});
+    return plan;
+}
+
+int CDisplay::setup(const char* title, int fullscreenOverride, int windowScaleOverride) {
     selectConfigForWriting(nativePath("settings.ini"));
     cursorVisible = 0;
-    const int fullscreenSetting = readFullscreenSetting();
-    fullscreenChosen = fullscreenSetting != 0;
+    DisplaySettings settings = readDisplaySettings();
+    chosen = settings;
     windowTitle = title;
-    const int fullscreen = fullscreenOverride >= 0 ? fullscreenOverride : fullscreenSetting;
+    if (fullscreenOverride >= 0) settings.fullscreen = fullscreenOverride;
+    if (windowScaleOverride >= 1) settings.windowScale = windowScaleOverride;
     maxFpsSetting = readFrameCapSetting();
-    set_color_depth(16);
-
-    const int first = fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
-    if (set_gfx_mode(first, 1024, 768, 0, 0) != 0 &&
-        set_gfx_mode(GFX_AUTODETECT, 1024, 768, 0, 0) != 0 &&
-        set_gfx_mode(GFX_AUTODETECT_WINDOWED, 1024, 768, 0, 0) != 0) {
+    if (!setMode(settings)) {
         allegro_message("Error setting graphics mode\n%s\n", allegro_error);
         return 1;
     }
     backBuffer = nullptr;
     cursorSprite = nullptr;
-    // Asked-for full screen may have fallen back to a window: the window still gets its title.
-    if (is_windowed_mode()) {
-        set_window_title(title);
-        set_display_switch_mode(SWITCH_BACKGROUND);
-    }
-    installCloseButton();
-    watchWindowFocus();
     jpgalleg_init();
     releaseConfig("release");
     return 0;
@@ -96,32 +117,56 @@ void CDisplay::present() {
     const int y = system.mouseY();
     cursorAngle = (cursorAngle - 4) & 255;
     if (cursorVisible && backBuffer && cursorSprite) {
-        rotate_sprite(backBuffer, cursorSprite, x - cursorHalf, y - cursorHalf, itofix(cursorAngle));
+        turnSpriteAboutMiddle(backBuffer, cursorSprite, x - cursorHalf, y - cursorHalf, itofix(cursorAngle));
     }
     system.copyToScreen(backBuffer);
 }
 
-void CDisplay::saveDisplaySettings(bool fullscreen, int maxFps) {
-    fullscreenChosen = fullscreen;
+void CDisplay::saveFrameCap(int maxFps) {
     maxFpsSetting = maxFps > 0 ? maxFps : 0;
     selectConfigForWriting(nativePath("settings.ini"));
-    set_config_int("game", "fullscreen", fullscreen ? 1 : 0);
     set_config_int("game", "maxfps", maxFpsSetting);
     releaseConfig("release");
 }
 
-bool CDisplay::switchFullscreen(bool fullscreen) {
-    if ((is_windowed_mode() == 0) == fullscreen) return true;
-    const int wanted = fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
-    const int previous = fullscreen ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN;
-    const bool switched = set_gfx_mode(wanted, 1024, 768, 0, 0) == 0;
-    if (!switched && set_gfx_mode(previous, 1024, 768, 0, 0) != 0) return false;
+bool CDisplay::changeDisplay(const DisplaySettings& settings) {
+    chosen = settings;
+    selectConfigForWriting(nativePath("settings.ini"));
+    set_config_int("game", "fullscreen", settings.fullscreen ? 1 : 0);
+    set_config_string("game", "scaling", settings.filter == ScaleFilter::Sharp ? "sharp" : "smooth");
+    set_config_int("game", "window_scale", settings.windowScale);
+    releaseConfig("release");
+    if (!setMode(settings)) return false;
+    confineMouse();
+    return true;
+}
+
+bool CDisplay::setMode(const DisplaySettings& settings) {
+    int desktopW = 0, desktopH = 0;
+    if (get_desktop_resolution(&desktopW, &desktopH) != 0) desktopW = desktopH = 0;
+    bool modeSet = false;
+    for (const ModeAttempt& attempt : planGraphicsModes(settings, desktopW, desktopH)) {
+        set_color_depth(attempt.depth);
+        if (set_gfx_mode(attempt.card, attempt.width, attempt.height, 0, 0) == 0) {
+            modeSet = true;
+            break;
+        }
+    }
+    // Whatever the screen's depth, the game draws, loads and picks its colours at 16 bits.
+    set_color_depth(16);
+    if (!modeSet) return false;
+    // A 1024x768 screen shows the picture as it is; a larger 32-bit one gets it scaled.
+    Viewport viewport;
+    if ((SCREEN_W != PICTURE_W || SCREEN_H != PICTURE_H) && bitmap_color_depth(screen) == 32) {
+        viewport = fitPicture(SCREEN_W, SCREEN_H, settings.filter);
+    }
+    systemDriver().setViewport(viewport, settings.filter);
+    // Asked-for full screen may have fallen back to a window: the window still gets its title.
     if (is_windowed_mode()) {
         set_window_title(windowTitle);
         set_display_switch_mode(SWITCH_BACKGROUND);
     }
     installCloseButton();
     watchWindowFocus();
-    confineMouse();
-    return switched;
+    return true;
 }

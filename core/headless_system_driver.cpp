@@ -9,23 +9,54 @@ void HeadlessSystemDriver::removeTimerCallbacks() { timers.clear(); }
 void HeadlessSystemDriver::rest(unsigned int milliseconds) { rests.push_back(milliseconds); }
 
 BITMAP* HeadlessSystemDriver::screenBitmap() {
-    if (!visibleScreen) visibleScreen = create_bitmap(width, height);
+    if (!visibleScreen) {
+        if (scaled) {
+            visibleScreen = create_bitmap_ex(32, pointer.viewport.screenW, pointer.viewport.screenH);
+            if (visibleScreen) clear_to_color(visibleScreen, 0);
+        } else {
+            visibleScreen = create_bitmap(width, height);
+        }
+    }
     return visibleScreen;
 }
 
 void HeadlessSystemDriver::copyToScreen(BITMAP* source) {
     ++presentedFrames;
-    if (source && keepScreen) blit(source, screenBitmap(), 0, 0, 0, 0, width, height);
+    if (!source || !keepScreen) return;
+    if (scaled) {
+        scaler.present(source, screenBitmap());
+    } else {
+        blit(source, screenBitmap(), 0, 0, 0, 0, width, height);
+    }
 }
 
 void HeadlessSystemDriver::fillScreen(int colour) {
     flashes.push_back(colour);
-    if (keepScreen) rectfill(screenBitmap(), 0, 0, width, height, colour);
+    if (!keepScreen) return;
+    if (scaled) {
+        scaler.fill(screenBitmap(), colour);
+    } else {
+        rectfill(screenBitmap(), 0, 0, width, height, colour);
+    }
+}
+
+void HeadlessSystemDriver::setViewport(const Viewport& viewport, ScaleFilter filter) {
+    pointer.viewport = viewport;
+    scaled = !viewport.isIdentity();
+    if (scaled) scaler.configure(viewport, filter);
+    if (visibleScreen) destroy_bitmap(visibleScreen);
+    visibleScreen = nullptr;
 }
 
 void HeadlessSystemDriver::fillScreenEdges(int colour, int thickness) {
     edgeFlashes.push_back(colour);
-    if (keepScreen) fillEdges(screenBitmap(), width, height, colour, thickness);
+    if (!keepScreen) return;
+    const Viewport& v = pointer.viewport;
+    if (scaled) {
+        fillEdges(screenBitmap(), v.x, v.y, v.w, v.h, colour, thickness * v.h / PICTURE_H);
+    } else {
+        fillEdges(screenBitmap(), 0, 0, width, height, colour, thickness);
+    }
 }
 
 int HeadlessSystemDriver::installMouse() {
@@ -44,8 +75,8 @@ int HeadlessSystemDriver::installJoysticks() {
 }
 
 void HeadlessSystemDriver::positionMouse(int x, int y) {
-    mx = x;
-    my = y;
+    mx = scaled ? pointer.rawX(x) : x;
+    my = scaled ? pointer.rawY(y) : y;
 }
 
 void HeadlessSystemDriver::setMouseRange(int x1, int y1, int x2, int y2) {
@@ -53,6 +84,8 @@ void HeadlessSystemDriver::setMouseRange(int x1, int y1, int x2, int y2) {
     rangeY1 = y1;
     rangeX2 = x2;
     rangeY2 = y2;
+    pointer.setRange(x1, y1, x2, y2);
+    if (scaled) return;   // held on reading, in picture coordinates
     if (mx < x1) mx = x1;
     if (my < y1) my = y1;
     if (mx > x2) mx = x2;

@@ -1,6 +1,11 @@
 // A system driver with no machine behind it: timers are recorded, not run; the screen is a
 // memory bitmap; the mouse, keys and joysticks hold whatever the owner feeds them. Tools that
 // ride the game headless and the tests use it.
+//
+// With a viewport other than the identity it stands for a larger screen: mx and my are then the
+// pointer's raw position on that screen, read through the same PointerMap as the real driver's,
+// and the visible screen is a 32-bit bitmap of the viewport's screen size that the picture is
+// scaled into.
 #pragma once
 
 #include <allegro.h>
@@ -8,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "picture/picture_scaler.h"
 #include "core/system_driver.h"
 
 class HeadlessSystemDriver : public SystemDriver {
@@ -53,14 +59,19 @@ public:
     int joystickCount() const override { return joysticksInstalled ? joysticksPresent : 0; }
     void pollJoysticks() override {}
     const JOYSTICK_INFO& joystick(int index) const override { return sticks[index]; }
-    int mouseX() const override { return mx; }
-    int mouseY() const override { return my; }
-    int mouseButtons() const override { return buttons; }
+    void setViewport(const Viewport& viewport, ScaleFilter filter) override;
+    const Viewport& viewport() const override { return pointer.viewport; }
+    int mouseX() const override { return scaled ? pointer.x(mx) : mx; }
+    int mouseY() const override { return scaled ? pointer.y(my) : my; }
+    int mouseButtons() const override { return scaled ? pointer.buttons(mx, my, buttons) : buttons; }
     void positionMouse(int x, int y) override;
     void setMouseRange(int x1, int y1, int x2, int y2) override;
     void resetMouseCounters() override {}
     bool keyDown(int keyCode) const override { return keyCode >= 0 && keyCode < KEY_MAX && keyState[keyCode]; }
 
 private:
+    PointerMap pointer;
+    PictureScaler scaler;
+    bool scaled = false;
     BITMAP* screenBitmap();
 };

@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 
+#include "picture/viewport.h"
+
 class SystemDriver {
 public:
     virtual ~SystemDriver() = default;
@@ -14,13 +16,18 @@ public:
     virtual void removeTimerCallbacks() = 0;
     virtual void rest(unsigned int milliseconds) = 0;
 
-    // The visible screen.
+    // The picture: what the game draws and where it is shown. screenWidth and screenHeight are
+    // the picture's size whatever the screen's; on a screen of another size the picture is
+    // scaled into the viewport's rectangle, and the mouse below reads in picture coordinates.
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
-    virtual void copyToScreen(BITMAP* source) = 0;   // whole-buffer copy at (0, 0)
-    virtual void fillScreen(int colour) = 0;          // a full-screen flash straight to the screen
-    // A softer flash: only a frame `thickness` pixels wide around the screen's edges.
+    virtual void copyToScreen(BITMAP* source) = 0;   // the whole picture onto the screen
+    virtual void fillScreen(int colour) = 0;          // a flash of the whole picture straight to the screen
+    // A softer flash: only a frame `thickness` pixels wide around the picture's edges.
     virtual void fillScreenEdges(int colour, int thickness) = 0;
+    // Set by the display once the graphics mode is chosen; the identity until then.
+    virtual void setViewport(const Viewport& viewport, ScaleFilter filter) = 0;
+    virtual const Viewport& viewport() const = 0;
 
     // Devices. Install calls return 0 on success, as the library does.
     virtual int installMouse() = 0;
@@ -34,6 +41,7 @@ public:
     virtual void pollJoysticks() = 0;
     virtual const JOYSTICK_INFO& joystick(int index) const = 0;
 
+    // The pointer in picture coordinates, held in the range; buttons count only over the picture.
     virtual int mouseX() const = 0;
     virtual int mouseY() const = 0;
     virtual int mouseButtons() const = 0;
@@ -45,8 +53,8 @@ public:
     virtual bool keyDown(int keyCode) const = 0;
 };
 
-// A frame `thickness` pixels wide just inside the edges of a w x h bitmap.
-void fillEdges(BITMAP* target, int w, int h, int colour, int thickness);
+// A frame `thickness` pixels wide just inside the edges of the rectangle (x, y, w, h).
+void fillEdges(BITMAP* target, int x, int y, int w, int h, int colour, int thickness);
 
 // The driver in use: the Allegro one unless a test has put its own in place.
 SystemDriver& systemDriver();

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "assets/asset_registry.h"
-#include "core/sprite_turn.h"
+#include "picture/sprite_turn.h"
 #include "base/safe_math.h"
 #include "core/system_driver.h"
 #include "core/play_clock.h"

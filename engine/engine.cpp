@@ -21,7 +21,7 @@ const char* const GAME_TITLE = "Juno and Tali's Grand Descent";
 CEngine* engineInstance() { return publishedEngine; }
 void setEngineInstance(CEngine* engine) { publishedEngine = engine; }
 
-int CEngine::initialise(const char* title, int fullscreenOverride) {
+int CEngine::initialise(const char* title, int fullscreenOverride, int windowScaleOverride) {
     // Without a system driver (no X display) or a timer nothing below can work: report it the way
     // a missing graphics mode is reported instead of crashing inside the library.
     if (allegro_init() != 0) {
@@ -33,7 +33,7 @@ int CEngine::initialise(const char* title, int fullscreenOverride) {
         return 1;
     }
     srand(static_cast<unsigned>(time(nullptr)));
-    if (display().setup(title, fullscreenOverride) != 0) return 1;
+    if (display().setup(title, fullscreenOverride, windowScaleOverride) != 0) return 1;
     services.startAudio();
     services.startInput();
     running = true;
@@ -121,7 +121,7 @@ void CEngine::runMainLoop() {
 
 int runGame(const EngineOptions& options, const EngineServices& services, CState& firstState) {
     CEngine* engine = new CEngine(services);
-    if (engine->initialise(GAME_TITLE, options.fullscreenOverride) != 0) {
+    if (engine->initialise(GAME_TITLE, options.fullscreenOverride, options.windowScale) != 0) {
         delete engine;
         return EXIT_NO_GRAPHICS_MODE;
     }

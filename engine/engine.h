@@ -13,6 +13,7 @@ class CState;
 struct EngineOptions {
     int fullscreenOverride = -1;   // -1: settings.ini decides; 0: a window, 1: full screen
     int maxFps = -1;               // -1: settings.ini decides; 0: no cap
+    int windowScale = -1;          // N: a window N times 1024x768; -1: settings.ini decides
 };
 
 // The services the engine starts, serves each frame and stops at the written steps of its
@@ -35,9 +36,9 @@ public:
     CEngine() = default;
     explicit CEngine(const EngineServices& services) : services(services) {}
 
-    // 0, or 1 when the library, its timer or a graphics mode failed. fullscreenOverride as for
-    // CDisplay::setup.
-    int initialise(const char* title, int fullscreenOverride = -1);
+    // 0, or 1 when the library, its timer or a graphics mode failed. fullscreenOverride and
+    // windowScaleOverride as for CDisplay::setup.
+    int initialise(const char* title, int fullscreenOverride = -1, int windowScaleOverride = -1);
     int loadResources();                 // music preparation OR display buffers; 0 on success
     void releaseResources();
     void shutdown();

@@ -19,25 +19,27 @@
 
 namespace {
 
-enum Row { MUSIC, EFFECTS, DISPLAY, FRAME_CAP, BACKGROUND_PAUSE, FLASHES, CONTROLS, ROW_COUNT };
+enum Row { MUSIC, EFFECTS, DISPLAY, SCALING, WINDOW_SCALE, FRAME_CAP, BACKGROUND_PAUSE, FLASHES, CONTROLS, ROW_COUNT };
 
-const char* const ROW_LABELS[ROW_COUNT] = {"Music volume",  "Effects volume", "Display",  "Frame cap",
-                                           "Pause in background", "Screen flashes", "Controls"};
+const char* const ROW_LABELS[ROW_COUNT] = {"Music volume", "Effects volume",      "Display",        "Scaling",
+                                           "Window size",  "Frame cap",           "Pause in background",
+                                           "Screen flashes", "Controls"};
+constexpr int MAX_WINDOW_SCALE = 4;
 // A step a player hears: 16 steps from silence to full.
 constexpr int VOLUME_STEP = 16;
 constexpr int FRAME_CAPS[] = {0, 30, 60, 120, 144};
 constexpr int FRAME_CAP_COUNT = sizeof FRAME_CAPS / sizeof FRAME_CAPS[0];
 
 // Layout: rows under the title, the label on the left and the value with its arrows on the right.
-constexpr int FIRST_ROW_Y = 150;
-constexpr int ROW_SPACING = 60;
+constexpr int FIRST_ROW_Y = 130;
+constexpr int ROW_SPACING = 54;
 constexpr int LABEL_X = 120;
 constexpr int VALUE_X = 700;
 constexpr int ARROW_REACH = 170;   // a click this far left or right of the value's middle
 
 struct OptionsState {
     int row = MUSIC;
-    bool fullscreen = true;
+    DisplaySettings display;   // applied when the page is left
     int frameCap = 0;
     bool displayChanged = false;
 };
@@ -60,7 +62,13 @@ std::string valueText(const OptionsState& s, int row) {
         std::snprintf(text, sizeof text, "%d", static_cast<int>(a.settingsSoundVolume));
         break;
     case DISPLAY:
-        return s.fullscreen ? "Full screen" : "Window";
+        return s.display.fullscreen ? "Full screen" : "Window";
+    case SCALING:
+        return s.display.filter == ScaleFilter::Sharp ? "Sharp" : "Smooth";
+    case WINDOW_SCALE:
+        if (s.display.windowScale < 1) return "Largest that fits";
+        std::snprintf(text, sizeof text, "%d times", s.display.windowScale);
+        break;
     case FRAME_CAP:
         if (s.frameCap == 0) return "Off";
         std::snprintf(text, sizeof text, "%d a second", s.frameCap);
@@ -91,14 +99,22 @@ void change(OptionsState& s, int row, int way) {
         queueSound(a, "BUMP_SFX");   // heard at the new loudness
         break;
     case DISPLAY:
-        s.fullscreen = !s.fullscreen;
+        s.display.fullscreen = !s.display.fullscreen;
+        s.displayChanged = true;
+        break;
+    case SCALING:
+        s.display.filter = s.display.filter == ScaleFilter::Sharp ? ScaleFilter::Smooth : ScaleFilter::Sharp;
+        s.displayChanged = true;
+        break;
+    case WINDOW_SCALE:
+        s.display.windowScale = (s.display.windowScale + way + MAX_WINDOW_SCALE + 1) % (MAX_WINDOW_SCALE + 1);
         s.displayChanged = true;
         break;
     case FRAME_CAP: {
         const int i = (frameCapIndex(s.frameCap) + way + FRAME_CAP_COUNT) % FRAME_CAP_COUNT;
         s.frameCap = FRAME_CAPS[i];
         if (CEngine* engine = engineInstance()) engine->setFrameCap(s.frameCap);
-        display().saveDisplaySettings(display().fullscreenSetting(), s.frameCap);
+        display().saveFrameCap(s.frameCap);
         break;
     }
     case BACKGROUND_PAUSE:
@@ -156,7 +172,7 @@ void showOptionsPage() {
     SystemDriver& system = systemDriver();
     CInput& in = input();
     OptionsState s;
-    s.fullscreen = screen.fullscreenSetting();
+    s.display = screen.displaySettings();
     s.frameCap = screen.maxFpsSetting;
     if (CEngine* engine = engineInstance()) s.frameCap = engine->frameCapInUse();
 
@@ -184,9 +200,6 @@ void showOptionsPage() {
         return PageStep::STAY;
     });
 
-    if (s.displayChanged && s.fullscreen != screen.fullscreenSetting()) {
-        screen.saveDisplaySettings(s.fullscreen, s.frameCap);
-        screen.switchFullscreen(s.fullscreen);
-    }
+    if (s.displayChanged) screen.changeDisplay(s.display);
     pollInput(in);
 }

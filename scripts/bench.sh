@@ -51,6 +51,32 @@ done <"$work/displays"
 [ -n "$x_pid" ] || die "no free X display in $displays"
 say "X server on $DISPLAY"
 
+# with_screen WxH SECONDS-LIMIT COMMAND...: runs COMMAND (as run does) with DISPLAY on a private
+# X server of that size (the next free display of the range), then stops that server.
+with_screen() {
+    local size="$1" limit="$2" n pid status=1
+    shift 2
+    while read -r n; do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb-$size.log" 2>&1 &
+        pid=$!
+        for _ in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+            ( export DISPLAY=":$n"; run "$limit" "$@" )
+            status=$?
+            kill "$pid"
+            wait "$pid" 2>/dev/null
+            return "$status"
+        fi
+    done <"$work/displays"
+    say "no free X display for a $size screen"
+    return 1
+}
+
 # The game's working folder: data beside it, a windowed settings file.
 mkdir -p "$work/game"
 ln -s "$(readlink -f "$data")" "$work/game/data"
@@ -69,7 +95,7 @@ rows=()
 row() { rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$@")"); }
 
 # 1. A play frame against a bare present of the same back buffer.
-say "1/7 play frame against a bare present"
+say "1/9 play frame against a bare present"
 out="$(run 120 "$b/play_bench" frame "$data" 300)"
 frame="$(field frame-us "$out")"; present="$(field present-us "$out")"
 if [ -n "$frame" ] && [ -n "$present" ]; then
@@ -80,7 +106,7 @@ if [ -n "$frame" ] && [ -n "$present" ]; then
 else row "1 play frame" "failed" "" "" "<= 1.5" "MISSES"; fi
 
 # 2. Instructions per composed frame against one full-screen 16-bit blit, under callgrind.
-say "2/7 instructions per composed frame (callgrind)"
+say "2/9 instructions per composed frame (callgrind)"
 frames=10
 mkdir -p "$work/cg"
 run 600 valgrind -q --tool=callgrind --collect-atstart=no --callgrind-out-file="$work/cg/out" \
@@ -94,7 +120,7 @@ if [ -n "$compose_ir" ] && [ -n "$blit_ir" ]; then
 else row "2 instructions per composed frame" "failed" "" "" "<= 2.5" "MISSES"; fi
 
 # 3. Pacing over real play, and the engine's loop with a state that only counts for reference.
-say "3/7 pacing: ${seconds} s of real play, then ${seconds} s of the counting loop"
+say "3/9 pacing: ${seconds} s of real play, then ${seconds} s of the counting loop"
 ride="$(cd "$work/game" && run $((seconds + 60)) "$b/play_bench" ride "$data" "$seconds")"
 idle="$(cd "$work/game" && run $((seconds + 30)) "$build/tools/tick_counter" --seconds "$seconds" --spin)"
 ticks="$(field tick-firings "$ride")"; clock="$(field clock-firings "$ride")"; span="$(field seconds "$ride")"
@@ -112,7 +138,7 @@ if [ -n "$ticks" ] && [ -n "$clock" ] && [ -n "$span" ]; then
 else row "3 pacing" "failed" "" "" "" "MISSES"; fi
 
 # 4. Start-up to the first presented frame against the least Allegro program.
-say "4/7 start-up"
+say "4/9 start-up"
 out="$(cd "$work/game" && run 300 "$b/startup_launcher" 11 "$b/startup_game" "$b/startup_minimal")"
 game_ms="$(field startup-ms "$out")"; ref_ms="$(field reference-ms "$out")"
 if [ -n "$game_ms" ] && [ -n "$ref_ms" ]; then
@@ -122,7 +148,7 @@ if [ -n "$game_ms" ] && [ -n "$ref_ms" ]; then
 else row "4 start-up" "failed" "" "" "<= 1.5, < 300 ms" "MISSES"; fi
 
 # 5. Music: the game's OGG stream layer against oggdec on the same song; memory over loops.
-say "5/7 music decoding"
+say "5/9 music decoding"
 song="$data/ogg/s1.ogg"
 if [ -x "$b/ogg_stream_bench" ] && [ -f "$song" ] && command -v oggdec >/dev/null; then
     # Processor time, ours and oggdec's taken in turns: on a shared machine the wall clock
@@ -151,7 +177,7 @@ if [ -n "$peak" ]; then
 else row "6 peak memory" "failed" "" "" "<= 64 MB" "MISSES"; fi
 
 # 7. Course build: generate, overlay and finish.
-say "7/7 course build"
+say "7/9 course build"
 out="$(run 120 "$b/play_bench" course "$data" 50)"
 build_us="$(field imageless-build-us "$out")"
 if [ -n "$build_us" ]; then
@@ -159,6 +185,41 @@ if [ -n "$build_us" ]; then
         "as the game runs it, with the image reload: $(field build-us "$out") µs" "$(calc %.2f "$build_us / 1000") ms" \
         "< 1 ms" "$(verdict "$build_us < 1000")"
 else row "7 course build" "failed" "" "" "< 1 ms" "MISSES"; fi
+
+# 8. A presented frame in full screen at three sizes against one full-screen blit of that many
+# screen pixels (32-bit on the scaled screens; the 1024x768 screen is the picture's own 16 bits).
+say "8/9 presenting a frame at 1024x768, 1920x1080 and 3840x2160"
+mkdir -p "$work/full"
+ln -s "$(readlink -f "$data")" "$work/full/data"
+printf '[game]\nfullscreen = 1\n' >"$work/full/settings.ini"
+for size in 1024x768 1920x1080 3840x2160; do
+    out="$(cd "$work/full" && with_screen "$size" 300 "$b/present_bench" 200)"
+    shown="$(field present-us "$out")"; floor="$(field blit-us "$out")"
+    if [ -n "$shown" ] && [ -n "$floor" ]; then
+        r="$(calc %.2f "$shown / $floor")"
+        if [ "$size" = 1024x768 ]; then
+            row "8 presented frame, full screen $size (the picture itself), median of 200 (processor time)" \
+                "$(calc %.0f "$shown") µs ($(calc %.0f "$(field present-cpu-us "$out")"))" \
+                "full-screen $(field depth "$out")-bit blit $(calc %.0f "$floor") µs ($(calc %.0f "$(field blit-cpu-us "$out")"))" \
+                "$r" "no slower: <= 1.2" "$(verdict "$r <= 1.2")"
+        else
+            row "8 presented frame, full screen $size (picture $(field picture "$out")), median of 200 (processor time)" \
+                "$(calc %.0f "$shown") µs ($(calc %.0f "$(field present-cpu-us "$out")"))" \
+                "full-screen $(field depth "$out")-bit blit $(calc %.0f "$floor") µs ($(calc %.0f "$(field blit-cpu-us "$out")"))" \
+                "$r" "<= 2.0" "$(verdict "$r <= 2.0")"
+        fi
+    else row "8 presented frame at $size" "failed" "" "" "<= 2.0" "MISSES"; fi
+done
+
+# 9. Peak resident memory riding full screen on a 3840x2160 desktop.
+say "9/9 peak memory riding full screen at 3840x2160"
+span=$((seconds < 15 ? seconds : 15))
+out="$(cd "$work/full" && with_screen 3840x2160 $((span + 60)) "$b/play_bench" ride "$data" "$span" full)"
+peak="$(field peak-rss-kb "$out")"
+if [ -n "$peak" ]; then
+    row "9 peak resident memory riding full screen at 3840x2160 ($span s)" "$(calc %.1f "$peak / 1024") MB" \
+        "one 32-bit 4K frame (33 MB) + today's 25 MB" "$(calc %.2f "$peak / 73728")" "<= 72 MB" "$(verdict "$peak <= 73728")"
+else row "9 peak memory at 3840x2160" "failed" "" "" "<= 72 MB" "MISSES"; fi
 
 echo
 echo "Machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)," \

@@ -22,24 +22,25 @@ import sys
 
 # Top to bottom. Keep in step with docs/architecture.md and the layer libraries in CMakeLists.txt.
 FOLDERS = ["app", "screens", "pages", "replay", "view", "ride", "course", "effects", "options",
-           "datafiles", "assets", "input", "audio", "engine", "core", "base"]
+           "datafiles", "assets", "input", "audio", "engine", "core", "picture", "base"]
 ALLOWED = {
     "base": set(),
-    "core": {"base"},
-    "engine": {"core", "base"},
-    "assets": {"core", "base"},
-    "input": {"core", "base"},
-    "audio": {"assets", "core", "base"},
-    "datafiles": {"core", "base"},
+    "picture": {"base"},
+    "core": {"picture", "base"},
+    "engine": {"core", "picture", "base"},
+    "assets": {"core", "picture", "base"},
+    "input": {"core", "picture", "base"},
+    "audio": {"assets", "core", "picture", "base"},
+    "datafiles": {"core", "picture", "base"},
     "options": {"base"},
-    "effects": {"assets", "core", "base"},
+    "effects": {"assets", "core", "picture", "base"},
     "course": {"datafiles", "base"},
-    "ride": {"course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "base"},
-    "view": {"ride", "course", "effects", "datafiles", "assets", "core", "base"},
-    "replay": {"ride", "datafiles", "audio", "input", "assets", "core", "base"},
-    "pages": {"engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "base"},
-    "screens": {"pages", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "base"},
-    "app": {"screens", "engine", "replay", "options", "datafiles", "audio", "input", "assets", "core", "base"},
+    "ride": {"course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "view": {"ride", "course", "effects", "datafiles", "assets", "core", "picture", "base"},
+    "replay": {"ride", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "pages": {"engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "screens": {"pages", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "app": {"screens", "engine", "replay", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
 }
 # The one loop the design needs: the title screen starts the play state, and Esc during a run
 # goes back to the title screen.

@@ -19,7 +19,7 @@ PACKAGE=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 TEST=(
   libgtest-dev googletest
   xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev valgrind vorbis-tools alsa-utils
-  libasound2-plugins sox fonts-dejavu-core fonts-quicksand
+  libasound2-plugins sox fonts-dejavu-core fonts-quicksand openbox
 )
 
 case "${1:-all}" in

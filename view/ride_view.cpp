@@ -9,7 +9,7 @@
 #include <allegro/internal/aintern.h>   // _drawing_mode
 
 #include "assets/asset_registry.h"
-#include "core/sprite_turn.h"
+#include "picture/sprite_turn.h"
 #include "assets/ttf.h"
 #include "core/display.h"
 #include "core/play_clock.h"

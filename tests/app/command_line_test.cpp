@@ -33,6 +33,7 @@ TEST(CommandLineTest, OptionsReachTheLaunchOptions) {
         int fullscreen, maxFps;
         const char* dataDir;
         const char* userDir;
+        int windowScale = -1;
     } cases[] = {
         {{}, -1, -1, "", ""},
         {{"--windowed"}, 0, -1, "", ""},
@@ -42,6 +43,10 @@ TEST(CommandLineTest, OptionsReachTheLaunchOptions) {
         {{"--max-fps=0"}, -1, 0, "", ""},
         {{"--datadir", "/opt/gd data", "--userdir=/tmp/u"}, -1, -1, "/opt/gd data", "/tmp/u"},
         {{"--win"}, 0, -1, "", ""},   // an unambiguous prefix, as getopt_long allows
+        {{"--scale", "2"}, 0, -1, "", "", 2},   // a window scale means a window
+        {{"--scale=16"}, 0, -1, "", "", 16},
+        {{"--fullscreen", "--scale", "3"}, 1, -1, "", "", 3},   // full screen wins, either order
+        {{"--scale", "3", "--fullscreen"}, 1, -1, "", "", 3},
     };
     for (const auto& c : cases) {
         const Parsed run = parse(c.args);
@@ -50,6 +55,7 @@ TEST(CommandLineTest, OptionsReachTheLaunchOptions) {
         EXPECT_EQ(run.parsed.options.maxFps, c.maxFps);
         EXPECT_EQ(run.parsed.options.dataDir, c.dataDir);
         EXPECT_EQ(run.parsed.options.userDir, c.userDir);
+        EXPECT_EQ(run.parsed.options.windowScale, c.windowScale);
         EXPECT_EQ(run.err, "");
     }
 }
@@ -64,7 +70,7 @@ TEST(CommandLineTest, HelpAndVersionPrintToStdoutAndEndWithZero) {
     EXPECT_TRUE(help.parsed.exitNow);
     EXPECT_EQ(help.parsed.exitStatus, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--windowed", "--fullscreen", "--max-fps N", "--datadir DIR", "--userdir DIR", "--help", "--version"}) {
+    for (const char* option : {"--windowed", "--fullscreen", "--max-fps N", "--scale N", "--datadir DIR", "--userdir DIR", "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -82,6 +88,10 @@ TEST(CommandLineTest, MistakesNameThemselvesAndPrintTheUsageToStderrWithStatusTw
         {{"--max-fps", "-5"}, "grand-descent: --max-fps needs a whole number of frames, not '-5'"},
         {{"--max-fps", "99999999999"}, "grand-descent: --max-fps needs a whole number of frames, not '99999999999'"},
         {{"--max-fps", "60x"}, "grand-descent: --max-fps needs a whole number of frames, not '60x'"},
+        {{"--scale", "0"}, "grand-descent: --scale needs a whole number from 1 to 16, not '0'"},
+        {{"--scale", "17"}, "grand-descent: --scale needs a whole number from 1 to 16, not '17'"},
+        {{"--scale", "1.5"}, "grand-descent: --scale needs a whole number from 1 to 16, not '1.5'"},
+        {{"--scale"}, "grand-descent: option '--scale' needs a value"},
         {{"level2"}, "grand-descent: unexpected argument 'level2'"},
     };
     for (const auto& c : cases) {

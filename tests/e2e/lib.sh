@@ -14,9 +14,13 @@
 #
 # Functions (all return non-zero on failure; e2e_fail ends the test with status 1):
 #   e2e_init BIN DATA             sets E2E_BIN, E2E_DATA, E2E_WORK (fresh working dir) and the trap
-#   e2e_start_x                   starts Xvfb 1024x768x24 on the first free display of
-#                                 GD_E2E_DISPLAYS ("A-B" or a list; default 100-139); sets DISPLAY,
-#                                 E2E_X_PID
+#   e2e_start_x                   starts Xvfb 1024x768x24 (E2E_SCREEN=WxH for another size) on the
+#                                 first free display of GD_E2E_DISPLAYS ("A-B" or a list; default
+#                                 100-139); sets DISPLAY, E2E_X_PID
+#   e2e_start_wm                  starts openbox on that display (a real window manager); sets
+#                                 E2E_WM_PID
+#   e2e_stop_x                    ends the game, the window manager and Xvfb (by PID), so a test
+#                                 can start another server
 #   e2e_prepare_workdir           makes E2E_WORK/data: every entry of the build's data symlinked,
 #                                 except the files the game writes (control-1.hmd), which are copied.
 #                                 Called by e2e_start_game when data/ does not exist yet.
@@ -28,7 +32,8 @@
 #   e2e_start_program BIN [ARGS...]  the same for another program that opens the game's window
 #                                 (a tool such as build/tools/mouse_probe)
 #   e2e_wait_window [SECONDS]     waits until the game's top window is mapped (titled window, or the
-#                                 untitled full-screen one); sets E2E_WINDOW
+#                                 untitled full-screen one of 1024x768 or the screen's size); sets
+#                                 E2E_WINDOW
 #   e2e_window_size               prints "WIDTHxHEIGHT" of E2E_WINDOW
 #   e2e_wait_log PATTERN [SECONDS]  waits until game.log holds PATTERN (grep)
 #   e2e_wait_picture [SECONDS]    waits until the screen shows more than 16 colours (art is drawn,
@@ -71,6 +76,7 @@ E2E_BIN=""
 E2E_DATA=""
 E2E_WORK=""
 E2E_X_PID=""
+E2E_WM_PID=""
 E2E_GAME_PID=""
 E2E_WINDOW=""
 E2E_STATUS=""
@@ -96,17 +102,28 @@ e2e_expect_eq() {
     if [ "$1" != "$2" ]; then e2e_fail "$3: got '$1', expected '$2'"; fi
 }
 
-e2e_cleanup() {
+e2e_stop_x() {
     if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
         kill "$E2E_GAME_PID" 2>/dev/null
         sleep 0.2
         kill -9 "$E2E_GAME_PID" 2>/dev/null
         wait "$E2E_GAME_PID" 2>/dev/null
     fi
+    E2E_GAME_PID=""
+    if [ -n "$E2E_WM_PID" ] && kill -0 "$E2E_WM_PID" 2>/dev/null; then
+        kill "$E2E_WM_PID" 2>/dev/null
+        wait "$E2E_WM_PID" 2>/dev/null
+    fi
+    E2E_WM_PID=""
     if [ -n "$E2E_X_PID" ] && kill -0 "$E2E_X_PID" 2>/dev/null; then
         kill "$E2E_X_PID" 2>/dev/null
         wait "$E2E_X_PID" 2>/dev/null
     fi
+    E2E_X_PID=""
+}
+
+e2e_cleanup() {
+    e2e_stop_x
     if [ -n "$E2E_WORK" ] && [ -d "$E2E_WORK" ]; then
         if [ "${E2E_KEEP:-0}" = 1 ]; then e2e_log "kept $E2E_WORK"; else rm -rf "$E2E_WORK"; fi
     fi
@@ -138,7 +155,7 @@ e2e_start_x() {
     local n i
     for n in $(e2e_display_candidates); do
         [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 &
         E2E_X_PID=$!
         for i in $(seq 1 50); do
             if ! kill -0 "$E2E_X_PID" 2>/dev/null; then break; fi
@@ -154,6 +171,20 @@ e2e_start_x() {
         E2E_X_PID=""
     done
     e2e_fail "no free X display in ${GD_E2E_DISPLAYS:-100-139}"
+}
+
+e2e_start_wm() {
+    command -v openbox >/dev/null || e2e_fail "missing tool: openbox"
+    openbox >"$E2E_WORK/wm.log" 2>&1 &
+    E2E_WM_PID=$!
+    local i
+    # The manager is up once it has claimed the root window's supporting check window.
+    for i in $(seq 1 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$E2E_WM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    e2e_fail "openbox did not start"
 }
 
 e2e_prepare_workdir() {
@@ -195,12 +226,14 @@ e2e_start_program() {
 }
 
 # The game's top window: the titled window when windowed; in full screen the library opens an
-# untitled 1024x768 window instead, so any viewable top-level window of that size counts.
+# untitled window of the mode's size instead (1024x768, or the screen's when full screen keeps
+# the desktop's size), so any viewable top-level window of either size counts.
 e2e_find_window() {
-    local id
+    local id screen="${E2E_SCREEN:-1024x768}"
     id="$(xdotool search --onlyvisible --name "Grand Descent" 2>/dev/null | head -n 1)"
     if [ -z "$id" ]; then
-        for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ && / 1024x768\+0\+0 / {print $1}'); do
+        for id in $(xwininfo -root -children 2>/dev/null |
+            awk -v s=" $screen+0+0 " '$1 ~ /^0x/ && (/ 1024x768\+0\+0 / || index($0, s)) {print $1}'); do
             xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && break
             id=""
         done
@@ -239,8 +272,9 @@ e2e_wait_picture() {
     for i in $(seq 1 $((limit * 4))); do
         e2e_game_running || return 1
         shot="$(e2e_shot wait-picture)"
-        colours="$(convert "$shot" -unique-colors -format '%w' info:)"
-        [ "$colours" -gt 16 ] && return 0
+        # %k counts the colours without making an image of them (too wide on a 4K screen).
+        colours="$(convert "$shot" -format '%k' info:)"
+        [ "${colours:-0}" -gt 16 ] && return 0
         sleep 0.25
     done
     return 1

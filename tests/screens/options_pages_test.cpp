@@ -67,10 +67,10 @@ TEST_F(OptionsPagesTest, VolumesStayWithinNothingAndFull) {
 }
 
 TEST_F(OptionsPagesTest, ThePadChoosesRowsAndChangesFlashesAndBackgroundPause) {
-    // Down five times reaches the flashes, Right turns them soft; Up once the background pause,
+    // Down seven times reaches the flashes, Right turns them soft; Up once the background pause,
     // its act button turns it on; the east button goes back.
     std::vector<InputStep> steps = {pad(0)};
-    for (int i = 0; i < 5; ++i) steps.push_back(pad(0, 0, 1)), steps.push_back(pad(0));
+    for (int i = 0; i < 7; ++i) steps.push_back(pad(0, 0, 1)), steps.push_back(pad(0));
     steps.push_back(pad(0, 1, 0));
     steps.push_back(pad(0));
     steps.push_back(pad(0, 0, -1));

@@ -94,6 +94,42 @@ TEST_F(SelectionTest, ButtonsChangeModeAndRiderOnlyStrictlyInsideTheirBounds) {
     }
 }
 
+// On a 4K screen at a sharp 2x (the picture at 896,312 and 2048x1536) the same buttons answer
+// clicks where they are shown, and a click on the margin (which the game would read on the
+// picture's edge, inside the Tali button) does nothing.
+TEST_F(SelectionTest, ScaledScreenPressesTheButtonShownUnderThePointerAndIgnoresTheMargins) {
+    struct Case {
+        const char* what;
+        int rawX, rawY;      // on the 3840x2160 screen
+        int practiceAfter, junoAfter;
+    };
+    const Viewport v = fitPicture(3840, 2160, ScaleFilter::Sharp);
+    const Case cases[] = {
+        {"DoziVar mode", v.screenX(100), v.screenY(50), 0, 1},
+        {"Tali", v.screenX(600), v.screenY(100), 1, 0},
+        {"just left of DoziVar", v.screenX(18) - 1, v.screenY(50), 1, 1},
+        {"top margin above Tali", v.screenX(600), 100, 1, 1},
+        {"left margin beside DoziVar", 300, v.screenY(50), 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayWorld& world = playState().ride.world;
+        world.practiceMode = 1;
+        world.characterIsJuno = 1;
+        std::vector<InputStep> steps = clickAt(c.rawX, c.rawY);
+        appendLeave(steps);
+        ScriptedDriver driver(steps);
+        driver.setViewport(v, ScaleFilter::Sharp);
+        driver.setMouseRange(15, 15, 1009, 753);
+        input() = CInput{};
+        input().keyboardEnabled = input().mouseEnabled = 1;
+        runSelectionPage(playState().ride);
+        EXPECT_FALSE(driver.ranOut);
+        EXPECT_EQ(world.practiceMode, c.practiceAfter);
+        EXPECT_EQ(world.characterIsJuno, c.junoAfter);
+    }
+}
+
 struct CourseCase {
     int x, y;
     int course;   // -1: nothing under the pointer

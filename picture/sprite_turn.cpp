@@ -1,4 +1,4 @@
-#include "core/sprite_turn.h"
+#include "picture/sprite_turn.h"
 
 #include "base/safe_math.h"
 
