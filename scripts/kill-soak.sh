@@ -9,7 +9,7 @@
 # save (between creating the temporary and renaming it).
 #
 #   scripts/kill-soak.sh [RUNS] [MAX_SECONDS]     (default 200 runs, kills within 10 s)
-#   GD_E2E_DISPLAYS=120-129 GD_SOAK_SLOW_MS=40 ...
+#   GD_SOAK_SLOW_MS=40 ...
 # Needs a build (scripts/build.sh). Not part of CI: 200 runs take a while.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
