@@ -4,8 +4,9 @@
 # ends normally (quit button, Esc on the title), and reports crashes, sanitizer reports, hangs (a
 # screen that stops changing under input) and exit statuses. Self-stopping: it ends after the given time whatever happens.
 # At the deadline Esc and the quit button must end the game: every run has to end the normal way.
-# The game runs under gdb (when installed): a crash or a hang keeps the backtrace of every thread
-# in the kept log and in the soak's output.
+# The game runs under gdb (the sanitized game, whose leak check cannot run under a debugger, with
+# core files on, read by gdb when it dies): a crash or a hang keeps the backtrace of every thread
+# in the kept log and in the soak's output. Core files need a plain kernel.core_pattern ("core").
 #
 #   bash scripts/soak.sh [--minutes N | --seconds N] [--seed S] [--bin GAME] [--data DIR]
 #                        [--spoil-every K]
@@ -167,9 +168,9 @@ start_run() {
         e2e_log "run $runs: $spoiled is random bytes"
     fi
     # The sanitized game starts slowly; give its window time.
-    # Under gdb: a game that dies of a signal (or is stopped with SIGABRT as hung) leaves the
-    # backtrace of every thread in its log.
-    (cd "$E2E_WORK" && exec $(e2e_traced) "$E2E_BIN") >"$E2E_WORK/game.log" 2>&1 &
+    # Under gdb, or (the sanitized game) with core files on: a game that dies of a signal (or is
+    # stopped with SIGABRT as hung) leaves the backtrace of every thread in its log.
+    (e2e_exec_traced "$E2E_BIN") &
     E2E_GAME_PID=$!
     if ! e2e_wait_window 60; then
         e2e_wait_exit 5

@@ -26,12 +26,15 @@
 #                                 E2E_WORK/game.log
 #   e2e_start_program BIN [ARGS...]  the same for another program that opens the game's window
 #                                 (a tool such as build/tools/mouse_probe). Both run the program
-#                                 under gdb (GD_E2E_BACKTRACE=0: without): a game that dies of a
-#                                 signal leaves the backtrace of every thread in game.log
-#   e2e_traced                    prints the wrapper that runs a program that way (empty without
-#                                 gdb), for tests that start the game themselves:
-#                                 (cd "$E2E_WORK" && exec $(e2e_traced) "$E2E_BIN" ...) &
+#                                 under gdb, or a sanitized one with core files on
+#                                 (GD_E2E_BACKTRACE=0: neither): a game that dies of a signal
+#                                 leaves the backtrace of every thread in game.log
+#   e2e_exec_traced PROGRAM [ARGS...]  for tests that start the game themselves, in a subshell:
+#                                 (e2e_exec_traced "$E2E_BIN" --windowed) & E2E_GAME_PID=$!
+#                                 runs it in E2E_WORK under gdb (a sanitized build: with core
+#                                 files on instead), output to game.log
 #   e2e_backtrace [LOG]           prints the backtrace kept in game.log (or LOG); false when none
+#   e2e_core_backtrace PROGRAM [LOG]  adds the backtrace of a core file in E2E_WORK to the log
 #   e2e_kill_game                 SIGKILL to the game and its debugger
 #   e2e_wait_window [SECONDS]     waits until the game's top window is mapped (titled window, or the
 #                                 untitled full-screen one); sets E2E_WINDOW
@@ -198,25 +201,61 @@ e2e_start_game() {
     e2e_start_program "$E2E_BIN" "$@"
 }
 
-# The command that starts a program for a test: under gdb (tests/support/run-with-backtrace.sh),
-# so that a game killed by a signal leaves the backtrace of every thread in game.log, unless
-# GD_E2E_BACKTRACE=0.
-e2e_traced() {
-    if [ "${GD_E2E_BACKTRACE:-1}" = 1 ] && command -v gdb >/dev/null; then
-        echo "$E2E_SUPPORT/run-with-backtrace.sh"
-    fi
+# True when PROGRAM is built with AddressSanitizer, whose leak check cannot run under a debugger.
+e2e_sanitized() {
+    readelf -d "$1" 2>/dev/null | grep -q 'NEEDED.*libasan'
 }
 
-# True when game.log holds a backtrace (the game died of a signal under the debugger); prints it.
+# The command that starts PROGRAM for a test, so that a death by a signal leaves the backtrace of
+# every thread in game.log: gdb around it (tests/support/run-with-backtrace.sh), which sees the
+# signal even in the game library's own threads, where no handler of the game could run. A
+# sanitized program runs without a debugger (its leak check needs that) but with core files on:
+# e2e_wait_exit reads the core with gdb. GD_E2E_BACKTRACE=0 turns both off.
+e2e_traced() {
+    [ "${GD_E2E_BACKTRACE:-1}" = 1 ] && command -v gdb >/dev/null || return 0
+    e2e_sanitized "$1" || echo "$E2E_SUPPORT/run-with-backtrace.sh"
+}
+
+# Runs PROGRAM [ARGS...] in E2E_WORK as e2e_traced says, output into game.log (for a subshell
+# in the background: (e2e_exec_traced "$E2E_BIN" ...) &).
+e2e_exec_traced() {
+    cd "$E2E_WORK" || exit 1
+    if [ "${GD_E2E_BACKTRACE:-1}" = 1 ] && e2e_sanitized "$1"; then
+        ulimit -c unlimited 2>/dev/null
+        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}disable_coredump=0"
+    fi
+    exec $(e2e_traced "$1") "$@" >"$E2E_WORK/game.log" 2>&1
+}
+
+# True when game.log (or LOG) holds a backtrace; prints it.
 e2e_backtrace() {
     sed -n '/^==== backtrace of every thread at the signal ====$/,/^==== end of backtrace ====$/p' \
         "${1:-$E2E_WORK/game.log}" 2>/dev/null | grep .
 }
 
+# A core file left in E2E_WORK by PROGRAM: its backtrace of every thread is added to game.log
+# (or LOG) between the same lines as the debugger's, and the core is removed.
+e2e_core_backtrace() {
+    local program="$1" log="${2:-$E2E_WORK/game.log}" core
+    command -v gdb >/dev/null || return 1
+    for core in "$E2E_WORK"/core "$E2E_WORK"/core.[0-9]*; do
+        [ -f "$core" ] || continue
+        {
+            echo "==== backtrace of every thread at the signal ===="
+            gdb -q -nx -batch -iex 'set debuginfod enabled off' -ex 'set pagination off' -ex 'set width 0' \
+                -ex 'thread apply all bt' "$program" "$core" 2>&1
+            echo "==== end of backtrace ===="
+        } >>"$log"
+        rm -f "$core"
+        return 0
+    done
+    return 1
+}
+
 e2e_start_program() {
     [ -d "$E2E_WORK/data" ] || e2e_prepare_workdir
     [ -f "$E2E_WORK/settings.ini" ] || e2e_write_settings $'[game]\nfullscreen = 0'
-    (cd "$E2E_WORK" && exec $(e2e_traced) "$@") >"$E2E_WORK/game.log" 2>&1 &
+    (e2e_exec_traced "$@") &
     E2E_GAME_PID=$!
     e2e_wait_window 15 || e2e_fail "the window of $(basename "$1") did not appear"
     # Keyboard focus follows the pointer without a window manager: keep the pointer inside.
@@ -336,9 +375,11 @@ e2e_wait_exit() {
             wait "$E2E_GAME_PID"
             E2E_STATUS=$?
             E2E_GAME_PID=""
-            # 128 + a signal: the game crashed (or was killed); its backtrace is in game.log.
-            if [ "$E2E_STATUS" -gt 128 ] && e2e_backtrace >/dev/null; then
-                e2e_log "the game died of signal $((E2E_STATUS - 128)); backtrace in game.log"
+            # 128 + a signal: the game crashed (or was killed); its backtrace goes to game.log.
+            if [ "$E2E_STATUS" -gt 128 ]; then
+                e2e_backtrace >/dev/null || e2e_core_backtrace "$E2E_BIN"
+                e2e_backtrace >/dev/null &&
+                    e2e_log "the game died of signal $((E2E_STATUS - 128)); backtrace in game.log"
             fi
             return 0
         fi
