@@ -2,7 +2,8 @@
 # Soak: runs the sanitized game under its own Xvfb for a while with random but valid input on
 # every screen (title, selection, help page, riding, pause, Esc back), restarts it whenever it
 # ends normally (quit button, Esc on the title), and reports crashes, sanitizer reports, hangs (a
-# screen that stops changing under input) and exit statuses. Self-stopping: it ends after the given time whatever happens.
+# screen that stops changing under input) and exit statuses. The records page gets a best run of
+# every course, ridden by the rider bot, to show. Self-stopping: it ends after the given time whatever happens.
 # At the deadline Esc and the quit button must end the game: every run has to end the normal way.
 # The game runs under gdb (the sanitized game, whose leak check cannot run under a debugger, with
 # core files on, read by gdb when it dies): a crash or a hang keeps the backtrace of every thread
@@ -55,6 +56,18 @@ e2e_start_x
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$E2E_WORK/asound.conf"
 export ALSA_CONFIG_PATH="$E2E_WORK/asound.conf"
 
+# Best runs of every course for the records page to show (kept across runs; the rider bot rides
+# a minute of each).
+bot="${GD_BUILD_DIR:-$root/build}/tools/rider_bot"
+if [ -x "$bot" ]; then
+    mkdir -p "$E2E_WORK/replays"
+    for course in 1 2 3 4; do
+        "$bot" --course "$course" --seed "$course" --ticks 2400 --data "$data" \
+            --replay-out "$E2E_WORK/replays/best-$course.gdr" >/dev/null 2>&1 ||
+            e2e_log "the rider bot could not ride course $course: the records page has no run to show"
+    done
+fi
+
 RANDOM=$seed
 e2e_log "seed $seed, $seconds s, game $bin"
 deadline=$(($(date +%s) + seconds))
@@ -83,7 +96,8 @@ probe_progress() {
 answering() { [ $(($(date +%s) - last_change)) -lt "$HANG_SECONDS" ]; }
 rand_between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); }
 
-# One random input, weighted so that runs reach the selection, the help page and a ride.
+# One random input, weighted so that runs reach the selection, the help and records pages (F2,
+# and a number key there shows a course's best run), and a ride.
 random_input() {
     local r=$((RANDOM % 100))
     if [ $r -lt 12 ]; then e2e_key space "$(rand_between 100 200)"
@@ -91,7 +105,9 @@ random_input() {
     elif [ $r -lt 22 ]; then e2e_key p "$(rand_between 100 200)"
     elif [ $r -lt 26 ]; then e2e_key F1 "$(rand_between 100 200)"
     elif [ $r -lt 29 ]; then e2e_key Return "$(rand_between 100 200)"
-    elif [ $r -lt 45 ]; then
+    elif [ $r -lt 32 ]; then e2e_key F2 "$(rand_between 100 200)"
+    elif [ $r -lt 35 ]; then e2e_key "$(rand_between 1 4)" "$(rand_between 100 200)"
+    elif [ $r -lt 51 ]; then
         # A button of the selection screen or a course column (never the quit button here).
         case $((RANDOM % 6)) in
             0) e2e_mouse_move "$(rand_between 20 190)" "$(rand_between 17 74)" ;;
@@ -102,14 +118,14 @@ random_input() {
         esac
         e2e_settle 40
         e2e_click 1 "$(rand_between 100 200)"
-    elif [ $r -lt 47 ]; then
+    elif [ $r -lt 53 ]; then
         # The quit button ends the game with status 0; the soak starts it again.
         e2e_mouse_move "$(rand_between 833 1004)" "$(rand_between 16 74)"
         e2e_settle 40
         e2e_click 1 120
-    elif [ $r -lt 60 ]; then e2e_click 1 "$(rand_between 100 700)"
-    elif [ $r -lt 70 ]; then e2e_click 3 "$(rand_between 100 900)"
-    elif [ $r -lt 92 ]; then
+    elif [ $r -lt 64 ]; then e2e_click 1 "$(rand_between 100 700)"
+    elif [ $r -lt 72 ]; then e2e_click 3 "$(rand_between 100 900)"
+    elif [ $r -lt 94 ]; then
         local i dx
         dx=$(rand_between -40 40)
         for i in $(seq 1 "$(rand_between 3 15)"); do e2e_mouse_move_rel "$dx" "$(rand_between -5 5)"; done
