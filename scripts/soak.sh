@@ -94,6 +94,27 @@ probe_progress() {
     last_probe=$now
 }
 answering() { [ $(($(date +%s) - last_change)) -lt "$HANG_SECONDS" ]; }
+# A still picture that is not a hang: a replay shown from the records page and paused with P (its
+# pause draws no shaking text). Before a still game counts as hung it gets P, then Esc; a game
+# that answers either (the picture changes within three seconds) is still playing.
+wakes_with() {
+    local before i
+    before="$(e2e_screen_hash)"
+    e2e_key "$1" 150
+    for i in $(seq 1 6); do
+        [ "$(e2e_screen_hash)" != "$before" ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+still_but_answering() {
+    if wakes_with p || wakes_with Escape; then
+        e2e_log "run $runs: a still picture for $HANG_SECONDS s came back to life with P or Esc"
+        last_change=$(date +%s)
+        return 0
+    fi
+    return 1
+}
 rand_between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); }
 
 # One random input, weighted so that runs reach the selection, the help and records pages (F2,
@@ -209,8 +230,8 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
     fi
     random_input
     probe_progress
-    if ! answering && e2e_game_running; then
-        e2e_log "run $runs: the screen has not changed for $HANG_SECONDS s of input"
+    if ! answering && e2e_game_running && ! still_but_answering && e2e_game_running; then
+        e2e_log "run $runs: the screen has not changed for $HANG_SECONDS s of input, nor for P and Esc"
         signal_game ABRT
         e2e_wait_exit 30
         finish_run "$E2E_STATUS" hang
