@@ -1,7 +1,10 @@
 // Fuzzes the tuning chain and everything its numbers feed at the start of a run: the input is up
 // to three tuning files (play-1, a, b) separated by lines of "=====", loaded as course 1, then a
 // course is generated, overlaid (no course file), and the ground is queried across the course.
+// Building the course twice from the same seed must give the same course and tuning.
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,10 +29,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 7;
     }
 
-    auto play = std::make_unique<Ride>();
-    play->world.courseNumber = 1;
-    play->startNewRun();
-    set_config_file("");
+    // Built twice from the same random seed, the course and the tuning come out the same: they
+    // depend on the files and the seed only, never on what an earlier build left behind.
+    auto build = [] {
+        auto built = std::make_unique<Ride>();
+        built->world.courseNumber = 1;
+        std::srand(7);
+        built->startNewRun();
+        set_config_file("");
+        return built;
+    };
+    auto play = build();
+    {
+        auto again = build();
+        if (std::memcmp(&again->course, &play->course, sizeof play->course) != 0) std::abort();
+        if (std::memcmp(&again->tuning, &play->tuning, sizeof play->tuning) != 0) std::abort();
+    }
 
     const int32_t width = play->tuning.sectionWidth;
     for (int i = -2; i < COURSE_POINTS + 2; i += 7) {

@@ -10,7 +10,7 @@
 # and crashes. Every try is a new random course, as in the game.
 #
 # Usage: scripts/human-ride.sh [TRIES (default 3)]
-# GD_BUILD_DIR picks the build (default build/), GD_E2E_DISPLAYS the X displays.
+# GD_BUILD_DIR picks the build (default build/).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${GD_BUILD_DIR:-$root/build}"

@@ -6,10 +6,11 @@
 # the title to the selection and rides course 1 in "DoziVar mode" over and over until the kill.
 # Saves are slowed by the write-fault shim (GD_FAULT_SLOW_MS per write, sync and rename) so that
 # more kills land inside one; a kill that leaves behind a temporary made in that run landed inside a
-# save (between creating the temporary and renaming it).
+# save (between creating the temporary and renaming it). The soak fails unless a best time was
+# saved and at least one kill landed inside a save: otherwise it proved nothing.
 #
 #   scripts/kill-soak.sh [RUNS] [MAX_SECONDS]     (default 200 runs, kills within 10 s)
-#   GD_E2E_DISPLAYS=120-129 GD_SOAK_SLOW_MS=40 ...
+#   GD_SOAK_SLOW_MS=40 ...
 # Needs a build (scripts/build.sh). Not part of CI: 200 runs take a while.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -125,5 +126,10 @@ for run in $(seq 1 "$runs"); do
 done
 elapsed=$(($(date +%s) - started))
 echo "kill-soak: $runs runs in ${elapsed}s, kills inside a save (temporary left): $inside, runs with a lost or invalid file: $lost, best time at the end: $best"
-[ "$lost" -eq 0 ] || exit 1
+[ "$lost" -eq 0 ] || e2e_fail "$lost runs lost or spoiled a file"
+# A soak whose rides never saved a best time, or whose kills never landed inside a save, has not
+# tested what it is for: the records it guards were never there, or never at risk.
+[ "$best" != none ] && [ "$best" -gt 0 ] ||
+    e2e_fail "no best time was ever saved (best time at the end: $best): the completed rides did not store their records"
+[ "$inside" -gt 0 ] || e2e_fail "no kill landed inside a save (no temporary was ever left behind)"
 e2e_pass

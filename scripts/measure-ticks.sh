@@ -4,7 +4,7 @@
 # logic ticks run and the hundredths clock's count. Expected over 30 s: about 1200 ticks and 3000.
 #
 #   bash scripts/measure-ticks.sh [SECONDS] [--spin]
-# Uses the build in build/ (or $GD_BUILD_DIR); X display numbers from GD_E2E_DISPLAYS.
+# Uses the build in build/ (or $GD_BUILD_DIR) and a private X server.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${GD_BUILD_DIR:-$root/build}"

@@ -15,11 +15,12 @@ PLAY=(
 # the .deb and its checks
 PACKAGE=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 # tests: unit tests, headless X server, input driving, screenshots, sanitizers and fuzzers,
-# reference decoder, sound tools and the fonts the tests draw with
+# reference decoder, sound tools, the fonts the tests draw with, and gdb (with binutils) for the
+# backtrace of a game that dies of a signal
 TEST=(
   libgtest-dev googletest
   xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev valgrind vorbis-tools alsa-utils
-  libasound2-plugins sox fonts-dejavu-core fonts-quicksand openbox
+  libasound2-plugins sox fonts-dejavu-core fonts-quicksand openbox gdb binutils
 )
 
 case "${1:-all}" in

@@ -2,7 +2,12 @@
 # Soak: runs the sanitized game under its own Xvfb for a while with random but valid input on
 # every screen (title, selection, help page, riding, pause, Esc back), restarts it whenever it
 # ends normally (quit button, Esc on the title), and reports crashes, sanitizer reports, hangs (a
-# screen that stops changing under input) and exit statuses. Self-stopping: it ends after the given time whatever happens.
+# screen that stops changing under input) and exit statuses. The records page gets a best run of
+# every course, ridden by the rider bot, to show. Self-stopping: it ends after the given time whatever happens.
+# At the deadline Esc and the quit button must end the game: every run has to end the normal way.
+# The game runs under gdb (the sanitized game, whose leak check cannot run under a debugger, with
+# core files on, read by gdb when it dies): a crash or a hang keeps the backtrace of every thread
+# in the kept log and in the soak's output. Core files need a plain kernel.core_pattern ("core").
 #
 #   bash scripts/soak.sh [--minutes N | --seconds N] [--seed S] [--bin GAME] [--data DIR]
 #                        [--spoil-every K]
@@ -13,7 +18,7 @@
 #
 # Defaults: 10 minutes, a time-based seed, the sanitized build (build-asan/, built through
 # scripts/test-sanitized.sh when missing) and the normal build's data. Exit status 0 only when
-# no run crashed, hung, or printed a sanitizer report. Logs of bad runs are kept in
+# every run ended the normal way (status 0) and none printed a sanitizer report. Logs of bad runs are kept in
 # $GD_SOAK_LOGS (default build-asan/soak-logs).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -51,10 +56,22 @@ e2e_start_x
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$E2E_WORK/asound.conf"
 export ALSA_CONFIG_PATH="$E2E_WORK/asound.conf"
 
+# Best runs of every course for the records page to show (kept across runs; the rider bot rides
+# a minute of each).
+bot="${GD_BUILD_DIR:-$root/build}/tools/rider_bot"
+if [ -x "$bot" ]; then
+    mkdir -p "$E2E_WORK/replays"
+    for course in 1 2 3 4; do
+        "$bot" --course "$course" --seed "$course" --ticks 2400 --data "$data" \
+            --replay-out "$E2E_WORK/replays/best-$course.gdr" >/dev/null 2>&1 ||
+            e2e_log "the rider bot could not ride course $course: the records page has no run to show"
+    done
+fi
+
 RANDOM=$seed
 e2e_log "seed $seed, $seconds s, game $bin"
 deadline=$(($(date +%s) + seconds))
-runs=0 normal=0 crashes=0 reports=0 hangs=0
+runs=0 normal=0 crashes=0 reports=0 hangs=0 unended=0
 declare -A statuses=()
 
 # A hang is a game that stops answering: every screen it shows while input arrives changes within
@@ -77,9 +94,31 @@ probe_progress() {
     last_probe=$now
 }
 answering() { [ $(($(date +%s) - last_change)) -lt "$HANG_SECONDS" ]; }
+# A still picture that is not a hang: a replay shown from the records page and paused with P (its
+# pause draws no shaking text). Before a still game counts as hung it gets P, then Esc; a game
+# that answers either (the picture changes within three seconds) is still playing.
+wakes_with() {
+    local before i
+    before="$(e2e_screen_hash)"
+    e2e_key "$1" 150
+    for i in $(seq 1 6); do
+        [ "$(e2e_screen_hash)" != "$before" ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+still_but_answering() {
+    if wakes_with p || wakes_with Escape; then
+        e2e_log "run $runs: a still picture for $HANG_SECONDS s came back to life with P or Esc"
+        last_change=$(date +%s)
+        return 0
+    fi
+    return 1
+}
 rand_between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); }
 
-# One random input, weighted so that runs reach the selection, the help page and a ride.
+# One random input, weighted so that runs reach the selection, the help and records pages (F2,
+# and a number key there shows a course's best run), and a ride.
 random_input() {
     local r=$((RANDOM % 100))
     if [ $r -lt 12 ]; then e2e_key space "$(rand_between 100 200)"
@@ -87,7 +126,9 @@ random_input() {
     elif [ $r -lt 22 ]; then e2e_key p "$(rand_between 100 200)"
     elif [ $r -lt 26 ]; then e2e_key F1 "$(rand_between 100 200)"
     elif [ $r -lt 29 ]; then e2e_key Return "$(rand_between 100 200)"
-    elif [ $r -lt 45 ]; then
+    elif [ $r -lt 32 ]; then e2e_key F2 "$(rand_between 100 200)"
+    elif [ $r -lt 35 ]; then e2e_key "$(rand_between 1 4)" "$(rand_between 100 200)"
+    elif [ $r -lt 51 ]; then
         # A button of the selection screen or a course column (never the quit button here).
         case $((RANDOM % 6)) in
             0) e2e_mouse_move "$(rand_between 20 190)" "$(rand_between 17 74)" ;;
@@ -98,14 +139,14 @@ random_input() {
         esac
         e2e_settle 40
         e2e_click 1 "$(rand_between 100 200)"
-    elif [ $r -lt 47 ]; then
+    elif [ $r -lt 53 ]; then
         # The quit button ends the game with status 0; the soak starts it again.
         e2e_mouse_move "$(rand_between 833 1004)" "$(rand_between 16 74)"
         e2e_settle 40
         e2e_click 1 120
-    elif [ $r -lt 60 ]; then e2e_click 1 "$(rand_between 100 700)"
-    elif [ $r -lt 70 ]; then e2e_click 3 "$(rand_between 100 900)"
-    elif [ $r -lt 92 ]; then
+    elif [ $r -lt 64 ]; then e2e_click 1 "$(rand_between 100 700)"
+    elif [ $r -lt 72 ]; then e2e_click 3 "$(rand_between 100 900)"
+    elif [ $r -lt 94 ]; then
         local i dx
         dx=$(rand_between -40 40)
         for i in $(seq 1 "$(rand_between 3 15)"); do e2e_mouse_move_rel "$dx" "$(rand_between -5 5)"; done
@@ -114,21 +155,39 @@ random_input() {
     fi
 }
 
-# Looks at a run that has ended (or was stopped) and counts what it did.
+# Looks at a run that has ended (or was stopped) and counts what it did. Every run must end the
+# normal way (status 0): a crash, a hang, or a game that Esc and the quit button could not end at
+# the deadline all fail the soak.
 finish_run() {
-    local status="$1" how="$2" bad=0 found
+    local status="$1" how="$2" bad=0 found kept
     statuses[$status]=$((${statuses[$status]:-0} + 1))
     found="$(grep -cE "$GD_SANITIZER_REPORT" "$E2E_WORK/game.log")"
     if [ "$found" -gt 0 ]; then reports=$((reports + 1)); bad=1; fi
     case "$how" in
         hang) hangs=$((hangs + 1)); bad=1 ;;
-        stopped) ;;
+        no-end) unended=$((unended + 1)); bad=1 ;;
         *) if [ "$status" = 0 ]; then normal=$((normal + 1)); else crashes=$((crashes + 1)); bad=1; fi ;;
     esac
     if [ "$bad" = 1 ]; then
-        cp "$E2E_WORK/game.log" "$logs/run-$runs-$how-status-$status.log"
-        e2e_log "run $runs: $how, status $status, $found sanitizer lines${spoiled:+, $spoiled spoiled} (log kept in $logs)"
+        kept="$logs/run-$runs-$how-status-$status.log"
+        cp "$E2E_WORK/game.log" "$kept"
+        e2e_log "run $runs: $how, status $status, $found sanitizer lines${spoiled:+, $spoiled spoiled} (log kept in $kept)"
+        # A run that died of a signal under the debugger: its backtrace goes to the soak's own
+        # output too, so that a crash seen once in CI can be read there.
+        if e2e_backtrace "$kept" >/dev/null; then
+            e2e_log "run $runs: backtrace of every thread:"
+            e2e_backtrace "$kept" | sed 's/^/    /' >&2
+        elif [ "$status" -gt 128 ]; then
+            e2e_log "run $runs: died of signal $((status - 128)) without a backtrace (no gdb?)"
+        fi
     fi
+}
+
+# Sends SIGNAL to the game itself (not to the debugger around it).
+signal_game() {
+    local pids
+    pids="$(e2e_game_pids)"
+    kill -"$1" "$(echo "$pids" | head -n 1)" 2>/dev/null
 }
 
 start_run() {
@@ -146,7 +205,9 @@ start_run() {
         e2e_log "run $runs: $spoiled is random bytes"
     fi
     # The sanitized game starts slowly; give its window time.
-    (cd "$E2E_WORK" && exec "$E2E_BIN") >"$E2E_WORK/game.log" 2>&1 &
+    # Under gdb, or (the sanitized game) with core files on: a game that dies of a signal (or is
+    # stopped with SIGABRT as hung) leaves the backtrace of every thread in its log.
+    (e2e_exec_traced "$E2E_BIN") &
     E2E_GAME_PID=$!
     if ! e2e_wait_window 60; then
         e2e_wait_exit 5
@@ -169,32 +230,36 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
     fi
     random_input
     probe_progress
-    if ! answering && e2e_game_running; then
-        e2e_log "run $runs: the screen has not changed for $HANG_SECONDS s of input"
-        kill -ABRT "$E2E_GAME_PID" 2>/dev/null
-        e2e_wait_exit 10
+    if ! answering && e2e_game_running && ! still_but_answering && e2e_game_running; then
+        e2e_log "run $runs: the screen has not changed for $HANG_SECONDS s of input, nor for P and Esc"
+        signal_game ABRT
+        e2e_wait_exit 30
         finish_run "$E2E_STATUS" hang
         start_run
         continue
     fi
 done
 
-# Time is up: end the last run the normal way, since leaks are only checked on a normal end.
-# Esc leaves a ride (or quits the title); the quit button then ends the selection screen, which a
-# click on the title also leads to.
+# Time is up: end the last run the normal way, since leaks are only checked on a normal end, and
+# a game that Esc and the quit button cannot end is a fault too. From any screen, at most three
+# rounds of Esc and two clicks on the quit button end the game: Esc leaves a ride (for the title),
+# a shown replay (for the records page), the records and help pages and the selection (for the
+# title), and ends the title; a click on the title brings up the selection, whose quit button
+# ends the game.
 if e2e_game_running; then
-    e2e_key Escape 150
-    e2e_settle 800
-    for attempt in 1 2 3; do
+    for round in 1 2 3; do
         e2e_game_running || break
-        e2e_mouse_move 918 45
-        e2e_settle 100
-        e2e_click 1 150
-        e2e_settle 1500
+        e2e_key Escape 150
+        e2e_settle 1000
+        for click in 1 2; do
+            e2e_game_running || break
+            e2e_mouse_move 918 45
+            e2e_settle 100
+            e2e_click 1 150
+            e2e_settle 1500
+        done
     done
-    e2e_game_running && e2e_key Escape 150
-    # Up to HANG_SECONDS for the end, watching the screen all the while: a game that would not end
-    # is only excused (stopped, not hung) when it was still answering.
+    # The last clicks may still be on their way out: up to HANG_SECONDS for the end.
     for i in $(seq 1 "$HANG_SECONDS"); do
         e2e_game_running || break
         probe_progress now
@@ -203,21 +268,23 @@ if e2e_game_running; then
     if ! e2e_game_running; then
         e2e_wait_exit 5
         finish_run "$E2E_STATUS" exit
-    elif answering; then
-        e2e_wait_exit 0
-        finish_run "$E2E_STATUS" stopped
     else
-        e2e_log "run $runs: the screen has not changed for $HANG_SECONDS s"
-        kill -ABRT "$E2E_GAME_PID" 2>/dev/null
-        e2e_wait_exit 10
-        finish_run "$E2E_STATUS" hang
+        if answering; then
+            e2e_log "run $runs: Esc and the quit button did not end the game (it still draws)"
+        else
+            e2e_log "run $runs: the screen has not changed for $HANG_SECONDS s"
+        fi
+        signal_game ABRT
+        e2e_wait_exit 30
+        finish_run "$E2E_STATUS" no-end
     fi
 fi
 
 summary=""
 for s in "${!statuses[@]}"; do summary+=" status $s: ${statuses[$s]};"; done
-e2e_log "runs $runs, normal ends $normal, crashes $crashes, hangs $hangs, runs with sanitizer reports $reports;$summary seed $seed"
-if [ $((crashes + hangs + reports)) -gt 0 ]; then
+e2e_log "runs $runs, normal ends $normal, crashes $crashes, hangs $hangs, not ended at the deadline $unended, runs with sanitizer reports $reports;$summary seed $seed"
+# Every run ends the normal way, or the soak fails.
+if [ $((crashes + hangs + unended + reports)) -gt 0 ] || [ "$normal" -lt "$runs" ]; then
     e2e_log "FAIL"
     exit 1
 fi

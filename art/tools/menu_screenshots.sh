@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real game under a private X server and photographs the title, the course selection
 # (pointer over a course) and the help page. Usage:
-#   GD_E2E_DISPLAYS=40-49 bash art/tools/menu_screenshots.sh build/grand-descent build/data OUTDIR
+#   bash art/tools/menu_screenshots.sh build/grand-descent build/data OUTDIR
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$(cd "$3" && pwd)"

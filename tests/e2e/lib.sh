@@ -14,9 +14,9 @@
 #
 # Functions (all return non-zero on failure; e2e_fail ends the test with status 1):
 #   e2e_init BIN DATA             sets E2E_BIN, E2E_DATA, E2E_WORK (fresh working dir) and the trap
-#   e2e_start_x                   starts Xvfb 1024x768x24 (E2E_SCREEN=WxH for another size) on the
-#                                 first free display of GD_E2E_DISPLAYS ("A-B" or a list; default
-#                                 100-139); sets DISPLAY, E2E_X_PID
+#   e2e_start_x                   starts a private Xvfb 1024x768x24 (E2E_SCREEN=WxH for another
+#                                 size) on a display it chooses itself (-displayfd); sets DISPLAY,
+#                                 E2E_X_PID
 #   e2e_start_wm                  starts openbox on that display (a real window manager); sets
 #                                 E2E_WM_PID
 #   e2e_stop_x                    ends the game, the window manager and Xvfb (by PID), so a test
@@ -30,7 +30,17 @@
 #                                 (E2E_WINDOW), puts the pointer at (512, 384); output goes to
 #                                 E2E_WORK/game.log
 #   e2e_start_program BIN [ARGS...]  the same for another program that opens the game's window
-#                                 (a tool such as build/tools/mouse_probe)
+#                                 (a tool such as build/tools/mouse_probe). Both run the program
+#                                 under gdb, or a sanitized one with core files on
+#                                 (GD_E2E_BACKTRACE=0: neither): a game that dies of a signal
+#                                 leaves the backtrace of every thread in game.log
+#   e2e_exec_traced PROGRAM [ARGS...]  for tests that start the game themselves, in a subshell:
+#                                 (e2e_exec_traced "$E2E_BIN" --windowed) & E2E_GAME_PID=$!
+#                                 runs it in E2E_WORK under gdb (a sanitized build: with core
+#                                 files on instead), output to game.log
+#   e2e_backtrace [LOG]           prints the backtrace kept in game.log (or LOG); false when none
+#   e2e_core_backtrace PROGRAM [LOG]  adds the backtrace of a core file in E2E_WORK to the log
+#   e2e_kill_game                 SIGKILL to the game and its debugger
 #   e2e_wait_window [SECONDS]     waits until the game's top window is mapped (titled window, or the
 #                                 untitled full-screen one of 1024x768 or the screen's size); sets
 #                                 E2E_WINDOW
@@ -64,7 +74,8 @@
 #   e2e_asset DATA GROUP TAG      prints the image file of TAG named by DATA/GROUP.hmd; ends the
 #                                 test when the data does not declare it or the file is missing
 #   e2e_wait_exit SECONDS         waits for the game to end; sets E2E_STATUS (124 on timeout,
-#                                 after which the game is killed) and returns 0 only if it ended
+#                                 after which the game is killed; 128 + N when signal N ended it)
+#                                 and returns 0 only if it ended
 #   e2e_game_running              true while the game process lives
 #   e2e_expect_eq ACTUAL EXPECTED WHAT   fails the test when they differ
 #   e2e_fail MSG / e2e_pass       end the test (the trap cleans up either way)
@@ -81,6 +92,7 @@ E2E_GAME_PID=""
 E2E_WINDOW=""
 E2E_STATUS=""
 E2E_NAME="$(basename "${BASH_SOURCE[1]:-e2e}" .sh)"
+E2E_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)"
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
 
@@ -102,11 +114,27 @@ e2e_expect_eq() {
     if [ "$1" != "$2" ]; then e2e_fail "$3: got '$1', expected '$2'"; fi
 }
 
+# The processes of the game: the program itself and, when it runs under the debugger (see
+# e2e_start_program), the debugger around it, inner first.
+e2e_game_pids() {
+    [ -n "$E2E_GAME_PID" ] || return 0
+    ps -o pid= --ppid "$E2E_GAME_PID" 2>/dev/null | tr -d ' '
+    echo "$E2E_GAME_PID"
+}
+
+# Kills the game (and its debugger) with SIGKILL, by PID.
+e2e_kill_game() {
+    local pid
+    for pid in $(e2e_game_pids); do kill -9 "$pid" 2>/dev/null; done
+}
+
 e2e_stop_x() {
     if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
-        kill "$E2E_GAME_PID" 2>/dev/null
+        local pids
+        pids="$(e2e_game_pids)"
+        kill $pids 2>/dev/null
         sleep 0.2
-        kill -9 "$E2E_GAME_PID" 2>/dev/null
+        kill -9 $pids 2>/dev/null
         wait "$E2E_GAME_PID" 2>/dev/null
     fi
     E2E_GAME_PID=""
@@ -143,34 +171,27 @@ e2e_init() {
     trap 'exit 130' INT TERM
 }
 
-# Expands "A-B" ranges and lists into display numbers.
-e2e_display_candidates() {
-    local ranges="${GD_E2E_DISPLAYS:-100-139}" part
-    for part in $ranges; do
-        if [[ "$part" == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
-    done
-}
-
 e2e_start_x() {
-    local n i
-    for n in $(e2e_display_candidates); do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 &
-        E2E_X_PID=$!
-        for i in $(seq 1 50); do
-            if ! kill -0 "$E2E_X_PID" 2>/dev/null; then break; fi
-            if xwininfo -display ":$n" -root >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                e2e_log "Xvfb on $DISPLAY (pid $E2E_X_PID)"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$E2E_X_PID" 2>/dev/null
-        wait "$E2E_X_PID" 2>/dev/null
-        E2E_X_PID=""
+    # Xvfb picks the display itself (-displayfd): it takes the first number whose lock file and
+    # socket are both free, and writes it only once it listens there. A display chosen by looking
+    # for lock files could belong to another job's server whose /tmp is not ours, and every
+    # request of the test would then go to that server.
+    local i n=""
+    : >"$E2E_WORK/xvfb.display"
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset \
+        3>"$E2E_WORK/xvfb.display" >"$E2E_WORK/xvfb.log" 2>&1 &
+    E2E_X_PID=$!
+    for i in $(seq 1 100); do
+        kill -0 "$E2E_X_PID" 2>/dev/null || break
+        n="$(head -n 1 "$E2E_WORK/xvfb.display")"
+        [[ "$n" =~ ^[0-9]+$ ]] && break
+        n=""
+        sleep 0.1
     done
-    e2e_fail "no free X display in ${GD_E2E_DISPLAYS:-100-139}"
+    [ -n "$n" ] || e2e_fail "Xvfb did not start: $(tail -n 3 "$E2E_WORK/xvfb.log")"
+    xwininfo -display ":$n" -root >/dev/null 2>&1 || e2e_fail "Xvfb on :$n does not answer"
+    export DISPLAY=":$n"
+    e2e_log "Xvfb on $DISPLAY (pid $E2E_X_PID)"
 }
 
 e2e_start_wm() {
@@ -212,10 +233,61 @@ e2e_start_game() {
     e2e_start_program "$E2E_BIN" "$@"
 }
 
+# True when PROGRAM is built with AddressSanitizer, whose leak check cannot run under a debugger.
+e2e_sanitized() {
+    readelf -d "$1" 2>/dev/null | grep -q 'NEEDED.*libasan'
+}
+
+# The command that starts PROGRAM for a test, so that a death by a signal leaves the backtrace of
+# every thread in game.log: gdb around it (tests/support/run-with-backtrace.sh), which sees the
+# signal even in the game library's own threads, where no handler of the game could run. A
+# sanitized program runs without a debugger (its leak check needs that) but with core files on:
+# e2e_wait_exit reads the core with gdb. GD_E2E_BACKTRACE=0 turns both off.
+e2e_traced() {
+    [ "${GD_E2E_BACKTRACE:-1}" = 1 ] && command -v gdb >/dev/null || return 0
+    e2e_sanitized "$1" || echo "$E2E_SUPPORT/run-with-backtrace.sh"
+}
+
+# Runs PROGRAM [ARGS...] in E2E_WORK as e2e_traced says, output into game.log (for a subshell
+# in the background: (e2e_exec_traced "$E2E_BIN" ...) &).
+e2e_exec_traced() {
+    cd "$E2E_WORK" || exit 1
+    if [ "${GD_E2E_BACKTRACE:-1}" = 1 ] && e2e_sanitized "$1"; then
+        ulimit -c unlimited 2>/dev/null
+        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}disable_coredump=0"
+    fi
+    exec $(e2e_traced "$1") "$@" >"$E2E_WORK/game.log" 2>&1
+}
+
+# True when game.log (or LOG) holds a backtrace; prints it.
+e2e_backtrace() {
+    sed -n '/^==== backtrace of every thread at the signal ====$/,/^==== end of backtrace ====$/p' \
+        "${1:-$E2E_WORK/game.log}" 2>/dev/null | grep .
+}
+
+# A core file left in E2E_WORK by PROGRAM: its backtrace of every thread is added to game.log
+# (or LOG) between the same lines as the debugger's, and the core is removed.
+e2e_core_backtrace() {
+    local program="$1" log="${2:-$E2E_WORK/game.log}" core
+    command -v gdb >/dev/null || return 1
+    for core in "$E2E_WORK"/core "$E2E_WORK"/core.[0-9]*; do
+        [ -f "$core" ] || continue
+        {
+            echo "==== backtrace of every thread at the signal ===="
+            gdb -q -nx -batch -iex 'set debuginfod enabled off' -ex 'set pagination off' -ex 'set width 0' \
+                -ex 'thread apply all bt' "$program" "$core" 2>&1
+            echo "==== end of backtrace ===="
+        } >>"$log"
+        rm -f "$core"
+        return 0
+    done
+    return 1
+}
+
 e2e_start_program() {
     [ -d "$E2E_WORK/data" ] || e2e_prepare_workdir
     [ -f "$E2E_WORK/settings.ini" ] || e2e_write_settings $'[game]\nfullscreen = 0'
-    (cd "$E2E_WORK" && exec "$@") >"$E2E_WORK/game.log" 2>&1 &
+    (e2e_exec_traced "$@") &
     E2E_GAME_PID=$!
     e2e_wait_window 15 || e2e_fail "the window of $(basename "$1") did not appear"
     # Keyboard focus follows the pointer without a window manager: keep the pointer inside.
@@ -338,11 +410,17 @@ e2e_wait_exit() {
             wait "$E2E_GAME_PID"
             E2E_STATUS=$?
             E2E_GAME_PID=""
+            # 128 + a signal: the game crashed (or was killed); its backtrace goes to game.log.
+            if [ "$E2E_STATUS" -gt 128 ]; then
+                e2e_backtrace >/dev/null || e2e_core_backtrace "$E2E_BIN"
+                e2e_backtrace >/dev/null &&
+                    e2e_log "the game died of signal $((E2E_STATUS - 128)); backtrace in game.log"
+            fi
             return 0
         fi
         sleep 0.1
     done
-    kill -9 "$E2E_GAME_PID" 2>/dev/null
+    e2e_kill_game
     wait "$E2E_GAME_PID" 2>/dev/null
     E2E_GAME_PID=""
     E2E_STATUS=124

@@ -3,7 +3,8 @@
 # folder with an empty home. Checks the layout (and that no test program or tool is installed),
 # --version, the one stderr line when the data is missing, the player's files in the XDG folders
 # with the control file seeded from the shipped one, --userdir, the window's close button on the
-# title and on the selection screen, and that the installed tree is never written.
+# title and on the selection screen, a ride whose replay lands in the player's data folder, and
+# that the installed tree is never written.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 fixtures="$(dirname "$(readlink -f "$0")")/fixtures"
@@ -88,6 +89,28 @@ start_installed "$E2E_WORK/home2" --userdir "$E2E_WORK/mine"
 close_button
 e2e_expect_eq "$(cd "$E2E_WORK/mine" && ls | tr '\n' ' ')" "control-1.hmd settings.ini " "--userdir files"
 e2e_expect_eq "$(find "$E2E_WORK/home2" -mindepth 1 | wc -l)" 0 "files in the home with --userdir"
+
+# A ride: Space, "DoziVar mode", course 1, and Esc once the ride is under way. The run is kept as
+# replays/last.gdr in the player's data folder (and proves itself with the installed --verify),
+# never beside the installed data nor in the working folder.
+home3="$E2E_WORK/home3"
+start_installed "$home3"
+e2e_key space
+e2e_settle 800
+e2e_click_at 100 45
+e2e_click_at 200 470
+e2e_settle 4000
+e2e_game_running || e2e_fail "the installed game ended during the ride"
+e2e_key Escape
+last="$home3/.local/share/grand-descent/replays/last.gdr"
+for i in $(seq 1 50); do [ -f "$last" ] && break; sleep 0.1; done
+[ -f "$last" ] || e2e_fail "no replays/last.gdr in the player's data folder after the ride: $(cd "$E2E_WORK" && find . -name '*.gdr' | tr '\n' ' ')"
+e2e_settle 800
+close_button
+out="$(env -u DISPLAY "$installed" --verify "$last" 2>&1)"
+e2e_expect_eq "$?" 0 "--verify of the installed ride ($out)"
+e2e_expect_eq "$(cd "$prefix" && find . -name '*.gdr' -o -name replays | wc -l)" 0 "replays in the installed tree"
+e2e_expect_eq "$(find "$E2E_WORK/elsewhere" -mindepth 1 | wc -l)" 0 "files in the working folder after the ride"
 
 e2e_expect_eq "$(installed_snapshot)" "$before" "installed tree after playing"
 e2e_pass

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Replays end to end: a course ridden to completion in "DoziVar mode" (with steering and a jump
 # on the way) writes replays/last.gdr and replays/best-1.gdr; --verify proves both, with the time
-# that score.brd holds as the best time; --replay shows the run and exits 0 at its end. The ride
+# that score.brd holds as the best time, and refuses copies whose result or steering was changed
+# (status 1, "differs"); the file holds the steering and the jump; --replay shows the run and
+# exits 0 at its end. The ride
 # is paused twice with P and photographed while paused: the showing pauses at the same ticks, so
 # each of those pictures is found again, pixel for pixel, among the showing's (outside the shaking
 # "Paused" text and the records block, which shows the records as they stand when watched).
@@ -87,6 +89,57 @@ out="$(cd "$E2E_WORK" && env -u DISPLAY "$E2E_BIN" --verify cut.gdr 2>&1)"
 status=$?
 e2e_expect_eq "$status" 2 "exit status of --verify on a cut file"
 echo "$out" | grep -q "cut.gdr is a damaged replay" || e2e_fail "message for a cut file: $out"
+
+# The ride's input is in the file: ticks with steering and with the left button held (the jump),
+# and taking the steering away changes the ride, so a recorder that lost its input would show.
+python3 - "$E2E_WORK/replays/last.gdr" <<'PY' || e2e_fail "the recorded ride does not hold its input"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+count = struct.unpack_from("<I", data, 16664)[0]
+ticks = [struct.unpack_from("<Biii", data, 16668 + 13 * i) for i in range(count)]
+steered = sum(1 for t in ticks if t[1] != 0)
+jumped = sum(1 for t in ticks if t[0] & 4)
+print(f"{count} ticks, {steered} with mouse movement, {jumped} with the left button held", file=sys.stderr)
+sys.exit(0 if steered > 0 and jumped > 0 else 1)
+PY
+
+# Tampered replays, through the program itself: every one is refused with status 1 and a line
+# naming what differs, after the summary that the ride really reaches.
+summary="$(cd "$E2E_WORK" && env -u DISPLAY "$E2E_BIN" --verify replays/last.gdr 2>&1 | head -n 1)"
+tamper() {   # NAME: writes $E2E_WORK/NAME.gdr, a changed copy of last.gdr
+    python3 - "$E2E_WORK/replays/last.gdr" "$E2E_WORK/$1.gdr" "$1" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+how = sys.argv[3]
+summary = len(data) - 21   # completed u8, time, lives, caught, collisions, crashes (i32)
+def add(offset, delta):
+    struct.pack_into("<i", data, offset, struct.unpack_from("<i", data, offset)[0] + delta)
+if how == "time-cut":
+    add(summary + 1, -500)            # five seconds off the time
+elif how == "lives-added":
+    add(summary + 5, 1)
+elif how == "not-completed":
+    data[summary] = 0
+elif how == "unsteered":
+    # The steering taken out of every tick: the ride itself must go elsewhere.
+    count = struct.unpack_from("<I", data, 16664)[0]
+    for i in range(count):
+        struct.pack_into("<i", data, 16668 + 13 * i + 1, 0)
+open(sys.argv[2], "wb").write(data)
+PY
+}
+for how in time-cut lives-added not-completed unsteered; do
+    tamper "$how" || e2e_fail "could not write the $how replay"
+    out="$(cd "$E2E_WORK" && env -u DISPLAY "$E2E_BIN" --verify "$how.gdr" 2>&1)"
+    status=$?
+    e2e_log "--verify $how.gdr: $(echo "$out" | tr '\n' ' ')"
+    e2e_expect_eq "$status" 1 "exit status of --verify on the $how replay"
+    echo "$out" | tail -n 1 | grep -q "^differs: ." || e2e_fail "--verify $how.gdr printed no 'differs' line: $out"
+    echo "$out" | grep -qx verified && e2e_fail "--verify $how.gdr says verified: $out"
+    if [ "$how" != unsteered ]; then
+        e2e_expect_eq "$(echo "$out" | head -n 1)" "$summary" "summary line of the $how replay (the ride's own)"
+    fi
+done
 
 # The showing: screenshots as fast as they come until the game ends by itself.
 (cd "$E2E_WORK" && exec "$E2E_BIN" --replay replays/best-1.gdr) >"$E2E_WORK/game.log" 2>&1 &

@@ -16,8 +16,30 @@ selection="$(e2e_await_shot "$title" change selection)" && e2e_wait_picture 10 |
 e2e_settle 300
 selection="$(e2e_shot selection)"
 
+# The records page is a white panel with a black frame three pixels wide over the selection
+# picture (40,40 to 984,728): its corners, frame and the white inside it, which the selection
+# itself does not show. A screen that merely changed (the selection's turning pointer) is not it.
+records_page_shown() {
+    local shot="$1" x y
+    for xy in 40,40 42,42 984,728 982,726 40,728 984,40; do
+        IFS=, read -r x y <<<"$xy"
+        [ "$(e2e_pixel "$shot" "$x" "$y")" = "0 0 0" ] || return 1
+    done
+    for xy in 50,50 974,50 50,718 974,718 200,48; do
+        IFS=, read -r x y <<<"$xy"
+        [ "$(e2e_pixel "$shot" "$x" "$y")" = "255 255 255" ] || return 1
+    done
+}
+records_page_shown "$selection" && e2e_fail "the selection already looks like the records page"
+
 e2e_key F2
-e2e_await_shot "$selection" change records >/dev/null || e2e_fail "F2 did not open the records page"
+shown=""
+for i in $(seq 1 30); do
+    records_page_shown "$(e2e_shot records)" && { shown=1; break; }
+    e2e_game_running || break
+    sleep 0.2
+done
+[ -n "$shown" ] || e2e_fail "F2 did not open the records page (no white panel in its black frame)"
 e2e_game_running || e2e_fail "the game ended on the records page"
 e2e_settle 300
 

@@ -17,6 +17,11 @@
  *   GD_FAULT_FAILS=N              only the first N failing events fail (default: all)
  *   GD_FAULT_RECORD=DIR           after each rename over the file, copy it to DIR/<n>, and keep
  *                                 the count of every kind of event in DIR/events
+ *   GD_FAULT_TRACE=FILE           append one line per event to FILE, in the order they happen:
+ *                                 "open PATH" (the file opened for writing), "fsync PATH" (of such
+ *                                 an opened file), "rename FROM TO" (over the file) and
+ *                                 "fsync-dir PATH" (of any folder opened as one): the order of a
+ *                                 save's steps can then be checked
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -36,6 +41,7 @@ static const char* const EVENT_NAMES[EV_KINDS] = {"open", "write", "fsync", "ren
 
 #define MAX_FDS 1024
 static char watched[MAX_FDS];   /* fd opened for writing on a matching path */
+static char* opened[MAX_FDS];   /* the path of a watched fd, or of a folder opened as one */
 static int counts[EV_KINDS];
 static int failures;
 
@@ -83,6 +89,29 @@ static int killHere(int kind) {
 
 static void die(void) { kill(getpid(), SIGKILL); }
 
+/* One line to GD_FAULT_TRACE, written whole with the real write (not the wrapper below). */
+static void trace(const char* kind, const char* a, const char* b) {
+    const char* file = env("GD_FAULT_TRACE");
+    if (!file) return;
+    static int (*realOpen)(const char*, int, ...);
+    static ssize_t (*realWrite)(int, const void*, size_t);
+    static int (*realClose)(int);
+    if (!realOpen) realOpen = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+    if (!realWrite) realWrite = (ssize_t (*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    if (!realClose) realClose = (int (*)(int))dlsym(RTLD_NEXT, "close");
+    char line[8400];
+    const int n = snprintf(line, sizeof line, "%s %s%s%s\n", kind, a, b ? " " : "", b ? b : "");
+    const int fd = realOpen(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    realWrite(fd, line, n > 0 && (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
+    realClose(fd);
+}
+
+static void remember(int fd, const char* path) {
+    free(opened[fd]);
+    opened[fd] = path ? strdup(path) : NULL;
+}
+
 static int faultErrno(void) {
     const char* e = env("GD_FAULT_ERRNO");
     if (!e) return 0;
@@ -99,6 +128,8 @@ static int writing(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }
 static int afterOpen(int fd, const char* path, int flags) {
     if (fd < 0 || fd >= MAX_FDS) return fd;
     watched[fd] = (char)(writing(flags) && matches(path));
+    remember(fd, watched[fd] || (flags & O_DIRECTORY) ? path : NULL);
+    if (watched[fd]) trace("open", path, NULL);
     if (watched[fd] && killHere(EV_OPEN)) die();
     return fd;
 }
@@ -147,7 +178,10 @@ int openat(int dirfd, const char* path, int flags, ...) {
 int close(int fd) {
     static int (*real)(int);
     if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "close");
-    if (fd >= 0 && fd < MAX_FDS) watched[fd] = 0;
+    if (fd >= 0 && fd < MAX_FDS) {
+        watched[fd] = 0;
+        remember(fd, NULL);
+    }
     return real(fd);
 }
 
@@ -175,7 +209,9 @@ int fsync(int fd) {
         slow();
         if (killHere(EV_FSYNC)) die();
     }
-    return real(fd);
+    const int result = real(fd);
+    if (fd >= 0 && fd < MAX_FDS && opened[fd] && result == 0) trace(watched[fd] ? "fsync" : "fsync-dir", opened[fd], NULL);
+    return result;
 }
 
 static void record(const char* path) {
@@ -206,8 +242,22 @@ int rename(const char* from, const char* to) {
     if (killHere(EV_RENAME)) die();
     const int result = real(from, to);
     if (result == 0) {
+        trace("rename", from, to);
         if (killHere(EV_RENAMED)) die();
         record(to);
     }
+    return result;
+}
+
+/* A data sync is as good as a full one for a save: traced the same way. */
+int fdatasync(int fd) {
+    static int (*real)(int);
+    if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+    if (fd >= 0 && fd < MAX_FDS && watched[fd]) {
+        slow();
+        if (killHere(EV_FSYNC)) die();
+    }
+    const int result = real(fd);
+    if (fd >= 0 && fd < MAX_FDS && opened[fd] && result == 0) trace(watched[fd] ? "fsync" : "fsync-dir", opened[fd], NULL);
     return result;
 }
