@@ -51,7 +51,7 @@ protected:
         for (int i = 0; i < TICKS && !w.leaveRequested; ++i) {
             fake.mx += hand.mouseStep;
             fake.buttons = i >= 20 && i < 60 ? hand.buttons : 0;
-            playClock += 2;
+            RideClock::set(RideClock::now() + (2));
             tick();
             ride.bodyAngles.push_back(w.bodyAngle);
             ride.heights.push_back(w.skierY);
