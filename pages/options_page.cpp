@@ -80,7 +80,7 @@ std::string valueText(const OptionsState& s, int row) {
         return f == FlashStyle::ON ? "On" : (f == FlashStyle::SOFT ? "Soft" : "Off");
     }
     default:
-        return "Enter";
+        return "Keys and buttons";
     }
     return text;
 }
