@@ -3,16 +3,12 @@
 # Left lean the rider both ways, Up jumps it off the snow, Down crouches it, Esc leaves; the run's
 # replays/last.gdr verifies. The rider is found on screen as in the mouse playthrough.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/fixtures/ride_checks.sh"
 e2e_init "$@"
 check="$(dirname "$0")/fixtures/imagecheck.py"
 e2e_start_x
 
-# Course 1 as a gentle slope with nothing on it: the ride cannot end by itself while it is driven.
-e2e_prepare_workdir
-tuning=none
-[ -f "$E2E_DATA/states/play-1.hms" ] || tuning=99
-python3 "$(dirname "$0")/fixtures/quick_course.py" "$E2E_WORK/data" --course calm --tuning "$tuning" ||
-    e2e_fail "could not write the calm course"
+ride_prepare_calm_course
 e2e_start_game
 
 levsel="$(e2e_asset "$E2E_DATA" bitmap-level LEV_SEL_IMG)" || exit 1
@@ -44,14 +40,7 @@ if python3 "$check" same "$ride1" "$levsel" 0 0 1024 768 >/dev/null 2>&1; then
     e2e_fail "the selection screen stayed after Enter on course 1"
 fi
 
-background="$(e2e_asset "$E2E_WORK/data" course-1 BG_IMG)" || exit 1
-board="$(e2e_asset "$E2E_DATA" bitmap-1 JUNO_BOARD_IMG)" || exit 1
-body="$(e2e_asset "$E2E_DATA" bitmap-1 JUNO_IMG)" || exit 1
-crouch="$(e2e_asset "$E2E_DATA" bitmap-1 JUNO_TUCK_IMG)" || exit 1
-rider_on() {
-    python3 "$check" rider "$background" "$board" "$body" "$crouch" -- "$@" || e2e_fail "the rider is not on screen"
-}
-field() { awk -v name="$1" '{for (i = 1; i < NF; i += 2) if ($i == name) print $(i + 1)}'; }
+ride_find_juno
 
 upright="$(rider_on "$ride1")" || exit 1
 e2e_log "riding: $upright"
@@ -75,29 +64,9 @@ e2e_settle 330
 e2e_key_up Right
 e2e_settle 600
 
-highest=0
-for try in 1 2 3; do
-    e2e_key_down Up
-    shots=()
-    for i in $(seq 1 10); do shots+=("$(e2e_shot "jump-$try-$i" ppm)"); done
-    e2e_key_up Up
-    seen="$(rider_on "${shots[@]}")" || exit 1
-    highest="$(field gap <<<"$seen" | sort -n | tail -1)"
-    [ "$highest" -ge 24 ] && break
-    e2e_settle 500
-done
-e2e_log "highest jump seen: $highest rows above the snow"
-[ "$highest" -ge 24 ] || e2e_fail "the rider never left the snow on Up"
+ride_expect_jump "e2e_key_down Up" "e2e_key_up Up"
 e2e_settle 800
-
-standing="$(rider_on "$(e2e_shot before-tuck)")" || exit 1
-e2e_key_down Down
-e2e_settle 300
-tucked="$(rider_on "$(e2e_shot tucked)")" || exit 1
-e2e_key_up Down
-e2e_log "standing: $standing; tucked: $tucked"
-[ "$(field height <<<"$tucked")" -le $(($(field height <<<"$standing") - 15)) ] ||
-    e2e_fail "holding Down did not crouch the rider: $tucked (standing: $standing)"
+ride_expect_tuck "e2e_key_down Down" "e2e_key_up Down"
 
 # Esc leaves the run for the title, Esc there ends the game; the run was kept and verifies.
 e2e_key Escape

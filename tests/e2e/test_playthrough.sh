@@ -4,18 +4,12 @@
 # the title, the selection again and its quit button. Screenshots at each step are checked for
 # what must be on screen.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/fixtures/ride_checks.sh"
 e2e_init "$@"
 check="$(dirname "$0")/fixtures/imagecheck.py"
 e2e_start_x
 
-# Course 1 is stored as a gentle slope with nothing on it, so the ride cannot end by itself (no
-# checkpoint, no rock) while it is driven. The data's own tuning rides it; a data set that has no
-# tuning for course 1 yet gets the tests' own.
-e2e_prepare_workdir
-tuning=none
-[ -f "$E2E_DATA/states/play-1.hms" ] || tuning=99
-python3 "$(dirname "$0")/fixtures/quick_course.py" "$E2E_WORK/data" --course calm --tuning "$tuning" ||
-    e2e_fail "could not write the calm course"
+ride_prepare_calm_course
 e2e_start_game
 
 read -r wx wy <<<"$(xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')"
@@ -110,14 +104,7 @@ fi
 [ "$(python3 "$check" colours "$ride1" 0 0 1024 768)" -gt 8 ] || e2e_fail "the play screen is blank"
 
 # The rider as the screen shows it: "height H tilt T gap G" (see imagecheck.py).
-background="$(e2e_asset "$E2E_WORK/data" course-1 BG_IMG)" || exit 1
-board="$(e2e_asset "$E2E_DATA" bitmap-1 JUNO_BOARD_IMG)" || exit 1
-body="$(e2e_asset "$E2E_DATA" bitmap-1 JUNO_IMG)" || exit 1
-crouch="$(e2e_asset "$E2E_DATA" bitmap-1 JUNO_TUCK_IMG)" || exit 1
-rider_on() {
-    python3 "$check" rider "$background" "$board" "$body" "$crouch" -- "$@" || e2e_fail "the rider is not on screen"
-}
-field() { awk -v name="$1" '{for (i = 1; i < NF; i += 2) if ($i == name) print $(i + 1)}'; }
+ride_find_juno
 
 upright="$(rider_on "$ride1")" || exit 1
 e2e_log "riding: $upright"
@@ -139,33 +126,10 @@ tilt0="$(field tilt <<<"$upright")"
 for i in $(seq 1 5); do e2e_mouse_move_rel 16 0; done
 e2e_settle 600
 
-# Jump: the flight lasts about a third of a second, so a burst of quick shots follows the press;
-# a busy machine may catch none of it in the air, so up to three jumps are tried.
-highest=0
-for try in 1 2 3; do
-    e2e_mouse_down 1
-    shots=()
-    for i in $(seq 1 10); do shots+=("$(e2e_shot "jump-$try-$i" ppm)"); done
-    e2e_mouse_up 1
-    seen="$(rider_on "${shots[@]}")" || exit 1
-    highest="$(field gap <<<"$seen" | sort -n | tail -1)"
-    [ "$highest" -ge 24 ] && break
-    e2e_settle 500
-done
-e2e_log "highest jump seen: $highest rows above the snow"
-[ "$highest" -ge 24 ] || e2e_fail "the rider never left the snow after three jumps"
+# Jump with the left button, then tuck while the right one is held.
+ride_expect_jump "e2e_mouse_down 1" "e2e_mouse_up 1"
 e2e_settle 600
-
-# Tuck: while the right button is held the rider crouches.
-standing="$(rider_on "$(e2e_shot before-tuck)")" || exit 1
-e2e_mouse_down 3
-e2e_settle 300
-tucked="$(rider_on "$(e2e_shot tucked)")" || exit 1
-e2e_mouse_up 3
-e2e_settle 300
-e2e_log "standing: $standing; tucked: $tucked"
-[ "$(field height <<<"$tucked")" -le $(($(field height <<<"$standing") - 15)) ] ||
-    e2e_fail "holding the right button did not crouch the rider: $tucked (standing: $standing)"
+ride_expect_tuck "e2e_mouse_down 3" "e2e_mouse_up 3"
 e2e_game_running || e2e_fail "the game ended while riding"
 
 # --- Pause: only the shaking "Paused" near the centre changes ------------------------------
