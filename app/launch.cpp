@@ -9,7 +9,6 @@
 #include "app/game_services.h"
 #include "engine/engine.h"
 #include "base/game_folders.h"
-#include "base/paths.h"
 #include "datafiles/replay_file.h"
 #include "replay/replay_run.h"
 #include "screens/intro_state.h"

@@ -22,6 +22,7 @@ enum KeySlot : int32_t {
     SLOT_P = 15,
     SLOT_F1 = 46,
     SLOT_F2 = 47,
+    SLOT_F3 = 48,
     SLOT_ESC = 58,
     SLOT_ENTER = 66,
     SLOT_SPACE = 74,

@@ -4,9 +4,9 @@
 // back. The bindings are kept in settings.ini.
 #pragma once
 
-void showControlsPage();
-
 #include <string>
+
+void showControlsPage();
 
 // A key as the page shows it ("Left", "P", "F3", ...).
 std::string keyName(int keyCode);

@@ -86,10 +86,10 @@ constexpr int PAD_SOUTH = 0, PAD_EAST = 1, PAD_BACK = 6;
 
 PageMoves readPageMoves(const CInput& in) {
     PageMoves m;
-    m.left = keyPressed(in, KEY_LEFT - 1) || padPushed(in, 0);
-    m.up = keyPressed(in, KEY_UP - 1) || padPushed(in, 1);
-    m.right = keyPressed(in, KEY_RIGHT - 1) || padPushed(in, 2);
-    m.down = keyPressed(in, KEY_DOWN - 1) || padPushed(in, 3);
+    m.left = keyPressed(in, slotOfKeyCode(KEY_LEFT)) || padPushed(in, 0);
+    m.up = keyPressed(in, slotOfKeyCode(KEY_UP)) || padPushed(in, 1);
+    m.right = keyPressed(in, slotOfKeyCode(KEY_RIGHT)) || padPushed(in, 2);
+    m.down = keyPressed(in, slotOfKeyCode(KEY_DOWN)) || padPushed(in, 3);
     m.act = keyPressed(in, SLOT_ENTER) || keyPressed(in, SLOT_SPACE) || padButtonPressed(in, PAD_SOUTH);
     m.backByEsc = keyPressed(in, SLOT_ESC);
     m.back = m.backByEsc || padButtonPressed(in, PAD_EAST) || padButtonPressed(in, PAD_BACK);

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "datafiles/course_file.h"
 #include "datafiles/tuning_vars.h"
