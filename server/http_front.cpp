@@ -1,0 +1,38 @@
+#include "server/http_front.h"
+
+namespace {
+
+void answer(RecordsApi& api, const httplib::Request& in, httplib::Response& out) {
+    ApiRequest request;
+    request.method = in.method;
+    request.path = in.path;
+    for (const auto& [name, value] : in.params) request.query.emplace(name, value);
+    for (const auto& [name, value] : in.headers) request.headers.emplace(name, value);
+    request.body = in.body;
+    request.remoteAddress = in.remote_addr;
+    const ApiResponse response = api.handle(request);
+    out.status = response.status;
+    for (const auto& [name, value] : response.headers) out.set_header(name, value);
+    out.set_content(response.body, response.contentType.c_str());
+}
+
+}  // namespace
+
+void routeToApi(httplib::Server& server, RecordsApi& api, const ApiSettings& settings) {
+    server.set_payload_max_length(settings.maxUploadBytes);
+    const auto handler = [&api](const httplib::Request& in, httplib::Response& out) { answer(api, in, out); };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    server.Put(".*", handler);
+    server.Delete(".*", handler);
+    server.Patch(".*", handler);
+    // What the library refuses by itself (a body over the limit, a request it cannot read) is
+    // answered in JSON as well.
+    server.set_error_handler([&settings](const httplib::Request&, httplib::Response& out) {
+        if (!out.body.empty()) return;
+        std::string reason = "the request was refused (HTTP " + std::to_string(out.status) + ")";
+        if (out.status == 413) reason = "a replay may be at most " + std::to_string(settings.maxUploadBytes) + " bytes";
+        if (out.status == 400) reason = "the request could not be read";
+        out.set_content("{\"error\":\"" + reason + "\"}", "application/json");
+    });
+}

@@ -1,0 +1,10 @@
+// The HTTP side: every request is turned into an ApiRequest and answered by RecordsApi.
+#pragma once
+
+#include <httplib.h>
+
+#include "server/records_api.h"
+
+// Routes every method and path of `server` to `api`, refusing bodies over the upload limit before
+// they are read.
+void routeToApi(httplib::Server& server, RecordsApi& api, const ApiSettings& settings);
