@@ -28,10 +28,11 @@ void routeToApi(httplib::Server& server, RecordsApi& api, const ApiSettings& set
     server.Patch(".*", handler);
     // What the library refuses by itself (a body over the limit, a request it cannot read) is
     // answered in JSON as well.
-    server.set_error_handler([&settings](const httplib::Request&, httplib::Response& out) {
+    const size_t maxUploadBytes = settings.maxUploadBytes;
+    server.set_error_handler([maxUploadBytes](const httplib::Request&, httplib::Response& out) {
         if (!out.body.empty()) return;
         std::string reason = "the request was refused (HTTP " + std::to_string(out.status) + ")";
-        if (out.status == 413) reason = "a replay may be at most " + std::to_string(settings.maxUploadBytes) + " bytes";
+        if (out.status == 413) reason = "a replay may be at most " + std::to_string(maxUploadBytes) + " bytes";
         if (out.status == 400) reason = "the request could not be read";
         out.set_content("{\"error\":\"" + reason + "\"}", "application/json");
     });
