@@ -1,5 +1,9 @@
 #include "server/http_front.h"
 
+#include <sys/socket.h>
+
+#include <memory>
+
 namespace {
 
 void answer(RecordsApi& api, const httplib::Request& in, httplib::Response& out) {
@@ -36,4 +40,24 @@ void routeToApi(httplib::Server& server, RecordsApi& api, const ApiSettings& set
         if (out.status == 400) reason = "the request could not be read";
         out.set_content("{\"error\":\"" + reason + "\"}", "application/json");
     });
+}
+
+int bindWithLongQueue(httplib::Server& server, const std::string& host, int port) {
+    // The library listens with a queue of 5: a crowd of uploads arriving together would have its
+    // connections dropped and retried a second later. The socket is caught as it is made, and
+    // listened on again with the system's longest queue once bound.
+    auto listening = std::make_shared<socket_t>(-1);
+    server.set_socket_options([listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        *listening = sock;
+    });
+    int bound = port;
+    if (port == 0) {
+        bound = server.bind_to_any_port(host.c_str());
+    } else if (!server.bind_to_port(host.c_str(), port)) {
+        bound = -1;
+    }
+    if (bound < 0) return -1;
+    if (*listening >= 0 && ::listen(*listening, SOMAXCONN) != 0) return -1;
+    return bound;
 }

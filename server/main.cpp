@@ -51,13 +51,14 @@ int main(int argc, char* argv[]) {
     httplib::Server server;
     const int threads = options.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // A worker serves one connection at a time: an idle keep-alive connection gives its worker
+    // back soon, a busy one is not cut short.
+    server.set_keep_alive_timeout(2);
+    server.set_keep_alive_max_count(100);
+    // Answers go out at once, not after the client's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
     routeToApi(server, api, settings);
-    int port = options.port;
-    if (port == 0) {
-        port = server.bind_to_any_port(options.host.c_str());
-    } else if (!server.bind_to_port(options.host.c_str(), port)) {
-        port = -1;
-    }
+    const int port = bindWithLongQueue(server, options.host, options.port);
     if (port < 0) {
         std::cerr << "grand-descent-records: cannot listen on " << options.host << ":" << options.port << std::endl;
         return 1;

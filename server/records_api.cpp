@@ -152,21 +152,31 @@ bool RecordsApi::takeUploadToken(const std::string& address, double& retryAfter)
     return true;
 }
 
-bool RecordsApi::keyAccepted(const std::string& player, const std::string& key, const std::string& hash) {
-    std::string fingerprint(crypto_generichash_BYTES, '\0');
-    crypto_generichash(reinterpret_cast<unsigned char*>(fingerprint.data()), fingerprint.size(),
+std::string RecordsApi::fingerprint(const std::string& key) const {
+    std::string print(crypto_generichash_BYTES, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(print.data()), print.size(),
                        reinterpret_cast<const unsigned char*>(key.data()), key.size(),
                        reinterpret_cast<const unsigned char*>(fingerprintKey_.data()), fingerprintKey_.size());
+    return print;
+}
+
+void RecordsApi::rememberKey(const std::string& player, const std::string& key) {
+    const std::string print = fingerprint(key);
+    std::lock_guard<std::mutex> lock(keysMutex_);
+    knownKeys_[player] = print;
+}
+
+bool RecordsApi::keyAccepted(const std::string& player, const std::string& key, const std::string& hash) {
+    const std::string print = fingerprint(key);
     {
         std::lock_guard<std::mutex> lock(keysMutex_);
         const auto known = knownKeys_.find(player);
-        if (known != knownKeys_.end() && sodium_memcmp(known->second.data(), fingerprint.data(), fingerprint.size()) == 0) {
+        if (known != knownKeys_.end() && sodium_memcmp(known->second.data(), print.data(), print.size()) == 0) {
             return true;
         }
     }
     if (!playerKeyMatches(key, hash)) return false;
-    std::lock_guard<std::mutex> lock(keysMutex_);
-    knownKeys_[player] = fingerprint;
+    rememberKey(player, key);
     return true;
 }
 
@@ -199,13 +209,23 @@ ApiResponse RecordsApi::upload(const ApiRequest& request) {
     if (!check.accepted) return error(422, check.reason);
 
     if (!held) {
-        const std::string mine = hashPlayerKey(key);
-        const std::string holder = store_.claimPlayer(player, mine, static_cast<int64_t>(clock_()));
-        // Two first uploads under one name raced: the one that was stored first owns it.
-        if (holder != mine && !keyAccepted(player, key, holder)) {
-            return error(409, "the name " + player + " belongs to another key");
+        // A player's first uploads often come together: the first to get here claims the name
+        // while the others with that name wait, then find it claimed and check their key against
+        // it, usually from memory, instead of each hashing its own.
+        std::lock_guard<std::mutex> claiming(claimMutexes_[std::hash<std::string>()(player) % claimMutexes_.size()]);
+        const std::optional<std::string> holder = store_.keyHash(player);
+        if (holder) {
+            if (!keyAccepted(player, key, *holder)) return error(409, "the name " + player + " belongs to another key");
+        } else {
+            const std::string mine = hashPlayerKey(key);
+            const std::string stored = store_.claimPlayer(player, mine, static_cast<int64_t>(clock_()));
+            if (stored == mine) {
+                rememberKey(player, key);
+            } else if (!keyAccepted(player, key, stored)) {
+                // Another server claimed it first.
+                return error(409, "the name " + player + " belongs to another key");
+            }
         }
-        if (holder == mine) keyAccepted(player, key, holder);
     }
     NewRun run;
     run.player = player;

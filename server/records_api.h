@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <map>
 #include <mutex>
 #include <string>
@@ -59,6 +60,7 @@ private:
     bool takeUploadToken(const std::string& address, double& retryAfter);
     bool keyAccepted(const std::string& player, const std::string& key, const std::string& hash);
     void rememberKey(const std::string& player, const std::string& key);
+    std::string fingerprint(const std::string& key) const;
 
     RecordStore& store_;
     ApiSettings settings_;
@@ -77,6 +79,8 @@ private:
     std::mutex keysMutex_;
     std::unordered_map<std::string, std::string> knownKeys_;
     std::string fingerprintKey_;
+    // First claims of one name wait for each other; names are spread over the locks.
+    std::array<std::mutex, 64> claimMutexes_;
 };
 
 // The leaderboard page: the top runs of every course as plain HTML and CSS.

@@ -31,10 +31,12 @@ std::string rideAgain(const Replay& replay, ReplaySummary& summary) {
     static Ride* ride = new Ride;
     driver->width = replay.screenWidth;
     driver->height = replay.screenHeight;
+    // Whatever driver the process had is put back after the ride.
+    SystemDriver* previous = &systemDriver();
     setSystemDriver(driver);
     const ReplayCheck check = checkReplay(*ride, replay);
     audio().pendingSounds.clear();
-    setSystemDriver(nullptr);
+    setSystemDriver(previous);
     summary = check.summary;
     return check.difference;
 }

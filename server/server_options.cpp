@@ -17,7 +17,7 @@ const char* const USAGE =
     "  --database ADDRESS     sqlite:PATH (default sqlite:records.db) or postgresql://...\n"
     "  --datadir DIR          the game data runs must match (default: where the game finds it)\n"
     "  --upload-rate N        uploads one address may make a minute (default 10; 0: no limit)\n"
-    "  --threads N            worker threads (default 8)\n"
+    "  --threads N            worker threads, one per open connection (default 32)\n"
     "  --help                 show this and exit\n"
     "  --version              show the version and exit\n";
 

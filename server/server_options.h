@@ -10,7 +10,7 @@ struct ServerOptions {
     std::string database = "sqlite:records.db";
     std::string dataDir;     // empty: the game's own search for its data
     int uploadsPerMinute = 10;
-    int threads = 8;
+    int threads = 32;
 };
 
 struct ParsedServerOptions {

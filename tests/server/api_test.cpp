@@ -73,7 +73,7 @@ protected:
         api = std::make_unique<RecordsApi>(*store, settings);
         server = std::make_unique<httplib::Server>();
         routeToApi(*server, *api, settings);
-        port = server->bind_to_any_port("127.0.0.1");
+        port = bindWithLongQueue(*server, "127.0.0.1", 0);
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server->listen_after_bind(); });
         while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
