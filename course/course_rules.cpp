@@ -1,6 +1,7 @@
 #include "course/course_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -70,8 +71,31 @@ bool reachable(int64_t distance, int64_t low, int64_t high, int64_t minDraws) {
     return most >= minDraws && most * high >= distance;
 }
 
+// Each placement holds nothing one time in five. A gap that needs MOST_EMPTY_PLACEMENTS empty
+// ones in a row (a chance of 0.2^18, under one in 10^12) is taken for a course cleared by hand.
+constexpr int64_t MOST_EMPTY_PLACEMENTS = 18;
+constexpr double UNLIKELY = 1e-12;
+
+bool beyondChance(int64_t distance, int64_t stepHigh) {
+    const int64_t placements = (distance + stepHigh - 1) / stepHigh;   // at the fewest
+    return placements - 1 >= MOST_EMPTY_PLACEMENTS;
+}
+
+// The chance that `placements` draws give at most `obstacles` rocks, bushes and trees (three
+// kinds in five).
+double fewObstaclesChance(int64_t placements, int64_t obstacles) {
+    double chance = 0;
+    for (int64_t i = 0; i <= obstacles && i <= placements; ++i) {
+        const double ways = std::lgamma(placements + 1.0) - std::lgamma(i + 1.0) - std::lgamma(placements - i + 1.0);
+        chance += std::exp(ways + i * std::log(0.6) + (placements - i) * std::log(0.4));
+    }
+    return chance;
+}
+
 std::string objectPart(const TuningVars& tuning, const CourseArrays& course, int from, int finish) {
     const ObstacleSpacing spacing = obstacleSpacing(tuning);
+    int64_t placements = 0;   // the fewest draws that put the objects where they are
+    int64_t obstacles = 0;
     int previous = -1;
     for (int j = from; j <= finish; ++j) {
         const int32_t kind = course.courseObject[j];
@@ -81,20 +105,30 @@ std::string objectPart(const TuningVars& tuning, const CourseArrays& course, int
         }
         bool fits = true;
         if (previous >= 0) {
-            fits = reachable(j - previous, spacing.stepLow, spacing.stepHigh, 1);
+            fits = reachable(j - previous, spacing.stepLow, spacing.stepHigh, 1) &&
+                   !beyondChance(j - previous, spacing.stepHigh);
         } else if (from == 0) {
             // The first placement, then any number of steps (placements may hold nothing).
             fits = false;
             for (int64_t first = spacing.firstLow; first <= spacing.firstHigh && first <= j && !fits; ++first) {
                 fits = first == j || reachable(j - first, spacing.stepLow, spacing.stepHigh, 1);
             }
+            fits = fits && !beyondChance(j - spacing.firstHigh, spacing.stepHigh);
         }
         if (!fits) {
-            return at(j, "the object lies where the obstacle spacing of the course's tuning cannot put one (" +
+            return at(j, "the object lies where the obstacle spacing of the course's tuning does not put one (" +
                              std::to_string(previous >= 0 ? j - previous : j) + " points after " +
                              (previous >= 0 ? "the one before" : "the start") + ")");
         }
+        placements += previous >= 0 ? (j - previous + spacing.stepHigh - 1) / spacing.stepHigh : 1;
+        if (kind != OBJECT_CHECKPOINT) ++obstacles;
         previous = j;
+    }
+    if (previous >= 0) placements += (finish - previous) / spacing.stepHigh;
+    if (fewObstaclesChance(placements, obstacles) < UNLIKELY) {
+        return at(finish, "only " + std::to_string(obstacles) + " rocks, bushes and trees where the obstacle spacing draws " +
+                              std::to_string(placements) + " objects or more: the course build leaves so few less "
+                              "than once in 10^12");
     }
     return "";
 }

@@ -4,10 +4,11 @@
 //
 // What it proves is limited by what the generator leaves: its random draws are not stored, so a
 // course is accepted when each of its points could have come from some draw. A chosen course made
-// by hand within those rules (say, the smoothest ground the roughness allows, or the fewest
-// obstacles the spacing allows) passes; ground outside the band the slope and roughness give,
-// objects the generator never places, objects closer or farther apart than any run of draws puts
-// them, and anything after the finish that the finish pass would have levelled do not.
+// by hand within those rules (say, the smoothest ground the roughness allows) passes; ground
+// outside the band the slope and roughness give, objects the generator never places, objects
+// closer or farther apart than any run of draws puts them, a stretch cleared of obstacles that the
+// draws leave empty less than once in 10^12, and anything after the finish that the finish pass
+// would have levelled do not.
 #pragma once
 
 #include <string>
