@@ -1,13 +1,17 @@
 // Fuzzes the records server's request handler the way an upload reaches it: the first line of the
 // input is the X-Player header, the second X-Player-Key, the rest the body; a first byte of 'G'
 // makes the first line a path to GET instead. Whatever arrives, the answer is one the API
-// documents, in JSON, and a run is stored exactly when the answer is 201 Created.
+// documents, in JSON, and a run is stored exactly when the answer is 201 Created. Runs are held
+// to the game data named by GD_FUZZ_DATA_DIR (fuzz/run.sh gives the normal build's); without it
+// every ride is refused for want of a course, and only the reading and refusing are fuzzed.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "base/game_folders.h"
 #include "fuzz_common.h"
 #include "server/player_key.h"
 #include "server/record_store.h"
@@ -36,6 +40,18 @@ std::string line(const uint8_t*& data, size_t& size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::startGame();
     if (!startPlayerKeys()) std::abort();
+    if (const char* data = std::getenv("GD_FUZZ_DATA_DIR")) {
+        FolderRequest request;
+        request.dataDir = data;
+        request.userDir = fuzz::workDir();
+        GameFolders folders;
+        const std::string failure = chooseGameFolders(request, FolderEnvironment::current(), folders);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            std::abort();
+        }
+        setGameFolders(folders);
+    }
     std::string error;
     store = openRecordStore("sqlite::memory:", error).release();
     if (!store) std::abort();

@@ -35,6 +35,14 @@ for target in "${targets[@]}"; do
     "$root/fuzz/$target.cpp" "${extra[@]}" "${archives[@]}" $libs -lpthread -o "$build/$target"
 done
 
+# The upload target holds runs to the normal build's data when there is one (scripts/build.sh).
+data="${GD_BUILD_DIR:-$root/build}/data"
+if [ -d "$data" ]; then
+  export GD_FUZZ_DATA_DIR="$data"
+else
+  echo "fuzz: no built data in $data: fuzz_upload refuses every ride for want of a course" >&2
+fi
+
 failed=()
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"

@@ -7,38 +7,14 @@
 #include <memory>
 #include <mutex>
 
-#include "audio/audio.h"
 #include "base/game_folders.h"
-#include "core/headless_system_driver.h"
 #include "replay/replay_run.h"
-#include "ride/ride.h"
 
 namespace {
 
 std::mutex& rideMutex() {
     static std::mutex mutex;
     return mutex;
-}
-
-// Re-rides the replay; "" when it comes to its recorded result. The caller holds the ride lock.
-std::string rideAgain(const Replay& replay, ReplaySummary& summary) {
-    // Kept for the whole process: the driver's screen must outlive every ride, and a Ride is large.
-    static HeadlessSystemDriver* driver = [] {
-        auto* d = new HeadlessSystemDriver;
-        d->keepScreen = false;
-        return d;
-    }();
-    static Ride* ride = new Ride;
-    driver->width = replay.screenWidth;
-    driver->height = replay.screenHeight;
-    // Whatever driver the process had is put back after the ride.
-    SystemDriver* previous = &systemDriver();
-    setSystemDriver(driver);
-    const ReplayCheck check = checkReplay(*ride, replay);
-    audio().pendingSounds.clear();
-    setSystemDriver(previous);
-    summary = check.summary;
-    return check.difference;
 }
 
 }  // namespace
@@ -77,13 +53,17 @@ RunCheck checkRun(const uint8_t* data, size_t size) {
         result.reason = "the run did not reach the finish";
         return result;
     }
-    std::string difference;
+    ReplayVerdict verdict;
     {
+        // The ride keeps global state (its tape, the play clock, rand()): one at a time.
         std::lock_guard<std::mutex> lock(rideMutex());
-        difference = rideAgain(*replay, result.summary);
+        verdict = verifyReplay(*replay);
     }
-    if (!difference.empty()) {
-        result.reason = "the run does not ride as recorded: " + difference;
+    result.summary = verdict.summary;
+    if (!verdict.verified) {
+        // Not this game's course, tuning, clock or pictures: the verifier's reason says which.
+        // Otherwise the ride came to another result than the file claims.
+        result.reason = verdict.refused ? verdict.reason : "the run does not ride as recorded: " + verdict.reason;
         return result;
     }
     result.accepted = true;

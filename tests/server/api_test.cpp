@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,6 +17,7 @@
 
 #include "base/game_folders.h"
 #include "datafiles/replay_file.h"
+#include "replay/replay_trust.h"
 #include "server/http_front.h"
 #include "server/player_key.h"
 #include "server/records_api.h"
@@ -32,8 +35,8 @@ std::string goldenRide(int course) {
 
 // The golden ride of course 1 with one thing changed and written back as a well-formed file.
 template <typename Change>
-std::string forged(Change change) {
-    const std::string bytes = goldenRide(1);
+std::string forged(Change change, int course = 1) {
+    const std::string bytes = goldenRide(course);
     auto replay = std::make_unique<Replay>();
     std::string detail;
     EXPECT_EQ(decodeReplay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *replay, detail), ReplayStatus::OK);
@@ -172,14 +175,6 @@ TEST_F(RecordsServer, HostileUploadsAreRefusedWithTheirReasonAndStoreNothing) {
         {"no key", golden, "Tali", "", 400, "X-Player-Key"},
         {"key too short", golden, "Tali", "short", 400, "8 to 128"},
         {"stolen name", golden, "Juno", "not-junos-key", 409, "belongs to another key"},
-        {"forged time", forged([](Replay& r) { r.summary.time -= 500; }), "Tali", "tali-secret", 422,
-         "does not ride as recorded: time 25.87 recorded, 30.87 re-ridden"},
-        {"forged crash count", forged([](Replay& r) { r.summary.collisions = 0; }), "Tali", "tali-secret", 422,
-         "collisions 0 recorded, 4 re-ridden"},
-        {"tape cut short", forged([](Replay& r) { r.ticks.resize(r.ticks.size() / 2); }), "Tali", "tali-secret", 422,
-         "does not ride as recorded"},
-        {"leaning replaced", forged([](Replay& r) { for (ReplayTick& t : r.ticks) t.mouseDX = 0; }), "Tali",
-         "tali-secret", 422, "does not ride as recorded"},
         {"practice run", forged([](Replay& r) { r.practice = 1; }), "Tali", "tali-secret", 422, "practice"},
         {"run not finished", forged([](Replay& r) { r.summary.completed = false; }), "Tali", "tali-secret", 422,
          "did not reach the finish"},
@@ -213,6 +208,102 @@ TEST_F(RecordsServer, HostileUploadsAreRefusedWithTheirReasonAndStoreNothing) {
         EXPECT_NE(response.body.find("space"), std::string::npos) << response.body;
     }
     EXPECT_EQ(store->runCount(), 2);
+}
+
+// Every clock read of the ride, at tick starts and inside ticks, through `f`.
+void mapClock(Replay& r, const std::function<int32_t(int32_t)>& f) {
+    for (ReplayTick& t : r.ticks) t.clock = f(t.clock);
+    for (ReplayClockStep& s : r.clockSteps) s.value = f(s.value);
+}
+
+// The verifier's forgeries (tests/tools/replay_forgery_test.cpp) made of the golden rides and sent
+// as uploads: each is refused with the verifier's own reason, and nothing is kept.
+TEST_F(RecordsServer, ForgedRidesAreRefusedWithTheVerifiersReason) {
+    ApiSettings settings;
+    settings.uploadsPerMinute = 0;
+    serve(settings);
+    std::string why;
+    const InstalledCourse* one = nullptr;
+    ASSERT_TRUE(installedCourse(1, one, why)) << why;
+    const std::string courseFour = goldenRide(4);
+    auto other = std::make_unique<Replay>();
+    ASSERT_EQ(decodeReplay(reinterpret_cast<const uint8_t*>(courseFour.data()), courseFour.size(), *other, why),
+              ReplayStatus::OK);
+
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* says;
+    } cases[] = {
+        {"doctored tuning", forged([](Replay& r) { r.tuning.cvar_mapCheckPointsNeeded = 1; }),
+         "ridden on tuning other than the installed course 1's: cvar_mapCheckPointsNeeded is 1 in the replay, 4 installed"},
+        {"doctored float tuning", forged([](Replay& r) { r.tuning.cvar_mapGravity *= 1.5f; }), "cvar_mapGravity is"},
+        {"course of another course",
+         forged([&](Replay& r) {
+             std::copy(std::begin(other->courseHeight), std::end(other->courseHeight), r.courseHeight);
+             std::copy(std::begin(other->courseObject), std::end(other->courseObject), r.courseObject);
+         }),
+         "the course is not one the installed course 1 makes"},
+        {"gentler slope",
+         forged([&](Replay& r) {
+             for (int i = 0; i < 400; ++i) r.courseHeight[i] = i * one->tuning.cvar_levelSteepness / 2;
+         }),
+         "the ground leaves the slope and roughness"},
+        // On the golden rides' courses the course rules let a cleared course through (the bot's
+        // rides in the verifier's own table are refused): only the result the file still claims
+        // gives this one away.
+        {"obstacles cleared",
+         forged([](Replay& r) {
+             for (int i = 0; i < REPLAY_COURSE_POINTS; ++i) {
+                 if (r.courseObject[i] != 4) r.courseObject[i] = 0;
+             }
+         }),
+         "the run does not ride as recorded: time 30.87 recorded, 23.60 re-ridden; collisions 4 recorded, 0 re-ridden"},
+        {"ground after the finish", forged([](Replay& r) { r.courseHeight[REPLAY_COURSE_POINTS - 1] -= 500; }),
+         "the ground after the finishing checkpoint is not level and empty"},
+        {"clock started early", forged([](Replay& r) { r.placementClock = -300; }), "before the run's clock starts at 0"},
+        {"compressed clock",
+         forged([](Replay& r) {
+             mapClock(r, [](int32_t c) { return c / 2; });
+             r.summary.time /= 2;
+         }),
+         "the clock runs slower than the ticks"},
+        {"slightly compressed clock",
+         forged([](Replay& r) {
+             mapClock(r, [](int32_t c) { return c - c / 10; });
+             r.summary.time -= r.summary.time / 10;
+         }),
+         "the clock runs slower than the ticks"},
+        {"stretched clock", forged([](Replay& r) { mapClock(r, [](int32_t c) { return c + c / 2; }); }),
+         "the clock runs faster than the ticks"},
+        {"zeroed sprite heights",
+         forged([](Replay& r) {
+             for (ReplayTick& t : r.ticks) t.spriteHeight = 0;
+         }),
+         "the rider's sprite height at tick 0 (0.00 s) is 0"},
+        {"edited time", forged([](Replay& r) { r.summary.time -= 500; }),
+         "the run does not ride as recorded: time 25.87 recorded, 30.87 re-ridden"},
+        {"edited collisions", forged([](Replay& r) { r.summary.collisions = 0; }),
+         "the run does not ride as recorded: collisions 0 recorded, 4 re-ridden"},
+        {"cut tail", forged([](Replay& r) { r.ticks.resize(r.ticks.size() - 40); }),
+         "the run has not ended when the recording stops"},
+        {"ticks after the end",
+         forged([](Replay& r) {
+             for (int i = 0; i < 20; ++i) r.ticks.push_back(r.ticks.back());
+         }),
+         "the recording goes on to tick"},
+    };
+    for (const Case& c : cases) {
+        const httplib::Result r = upload(c.body, "Tali", "tali-secret");
+        ASSERT_TRUE(r) << c.what << ": no answer";
+        EXPECT_EQ(r->status, 422) << c.what << ": " << r->body;
+        EXPECT_NE(r->body.find(c.says), std::string::npos) << c.what << ": " << r->body;
+        EXPECT_EQ(store->runCount(), 0) << c.what << " was stored";
+        EXPECT_FALSE(store->keyHash("Tali")) << c.what << " claimed the name";
+    }
+    // The honest rides they were made from are kept.
+    EXPECT_EQ(upload(goldenRide(1), "Tali", "tali-secret")->status, 201);
+    EXPECT_EQ(upload(courseFour, "Tali", "tali-secret")->status, 201);
 }
 
 TEST_F(RecordsServer, AFloodFromOneAddressIsHeldBackAndLetThroughAgainLater) {
