@@ -30,7 +30,8 @@ main { display: grid; grid-template-columns: repeat(auto-fit, minmax(22em, 1fr))
 section { background: #fff; border-radius: 8px; box-shadow: 0 1px 4px rgba(0, 0, 0, 0.12); padding: 1em 1.2em; }
 h2 { margin: 0 0 0.5em; font-size: 1.25em; color: #1f4e79; }
 table { width: 100%; border-collapse: collapse; }
-th, td { text-align: left; padding: 0.3em 0.4em; border-bottom: 1px solid #e2e8ef; }
+th, td { text-align: left; padding: 0.3em 0.4em; border-bottom: 1px solid #e2e8ef; white-space: nowrap; }
+td.player { white-space: normal; overflow-wrap: anywhere; width: 100%; }
 th { font-size: 0.85em; color: #5a6b7d; font-weight: normal; }
 td.time { font-variant-numeric: tabular-nums; font-weight: bold; }
 td.rank { width: 2em; color: #5a6b7d; }
@@ -58,7 +59,7 @@ std::string leaderboardPage(const std::vector<std::vector<RecordRow>>& courses) 
             html += "<table>\n<tr><th>#</th><th>player</th><th>time</th><th>date</th><th>replay</th></tr>\n";
             for (const RecordRow& row : courses[i]) {
                 const std::string id = std::to_string(row.id);
-                html += "<tr><td class=\"rank\">" + std::to_string(row.rank) + "</td><td>" + escaped(row.player) +
+                html += "<tr><td class=\"rank\">" + std::to_string(row.rank) + "</td><td class=\"player\">" + escaped(row.player) +
                         "</td><td class=\"time\">" + secondsText(row.time) + " s</td><td>" +
                         isoDate(row.uploadedAt).substr(0, 10) + "</td><td><a href=\"/runs/" + id +
                         ".gdr\" download>run-" + id + ".gdr</a></td></tr>\n";
