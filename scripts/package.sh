@@ -47,7 +47,7 @@ Architecture: amd64
 Maintainer: The Grand Descent developers <grand-descent@users.noreply.github.com>
 Installed-Size: $size
 Depends: $shlibs, grand-descent (= $version)
-Section: games
+Section: net
 Priority: optional
 Homepage: $(sed -n 's/^GD_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")
 Description: world-records server for Juno and Tali's Grand Descent
@@ -57,7 +57,7 @@ Description: world-records server for Juno and Tali's Grand Descent
  JSON and as a web page, and serves every kept replay for watching. SQLite
  or PostgreSQL; a systemd unit is included.
 CONTROL
-(cd "$root_dir" && find usr lib -type f -exec md5sum {} + 2>/dev/null | sort -k 2 >DEBIAN/md5sums)
+(cd "$root_dir" && find . -type f ! -path './DEBIAN/*' -printf '%P\0' | sort -z | xargs -0 md5sum >DEBIAN/md5sums)
 chmod 644 "$root_dir/DEBIAN/control" "$root_dir/DEBIAN/md5sums"
 records_deb="$root/dist/grand-descent-records_${version}_amd64.deb"
 dpkg-deb --root-owner-group -Zxz --build "$root_dir" "$records_deb" >/dev/null
