@@ -2,6 +2,7 @@
 // connections, then leaderboard reads from a pool of keep-alive connections. Prints rates and latencies, and
 // the server's processor time for each phase when given its process id.
 //   records_load HOST PORT SERVER_PID REPLAY... [--uploads N] [--players N] [--reads N] [--readers N]
+//                [--database-pid POSTMASTER_PID]
 #include <httplib.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -22,8 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// utime + stime of the process, in seconds.
-double processorSeconds(int pid) {
+// utime + stime of the process (with `children`, also cutime + cstime of its children that have
+// ended), in seconds; its parent's id in `parent`.
+double processorSeconds(int pid, bool children = false, int* parent = nullptr) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string::size_type close = stat.rfind(')');
@@ -31,10 +34,26 @@ double processorSeconds(int pid) {
     std::istringstream fields(stat.substr(close + 2));
     std::string field;
     double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+    for (int i = 3; i <= 17 && fields >> field; ++i) {
+        if (i == 4 && parent) *parent = std::atoi(field.c_str());
+        if (i == 14 || i == 15 || (children && (i == 16 || i == 17))) ticks += std::atof(field.c_str());
     }
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A database server's processor time: its main process, the children that ended, and the
+// children still running (one a connection).
+double databaseSeconds(int postmaster) {
+    if (postmaster <= 0) return 0;
+    double total = processorSeconds(postmaster, true);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        int parent = 0;
+        const double own = processorSeconds(std::atoi(name.c_str()), false, &parent);
+        if (parent == postmaster) total += own;
+    }
+    return total;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -47,15 +66,16 @@ double percentile(std::vector<double> values, double p) {
 struct Phase {
     std::vector<double> latencies;  // ms
     std::map<int, int> statuses;
-    double wall = 0, processor = 0;
+    double wall = 0, processor = 0, database = 0;
 };
 
 void report(const char* what, int count, const Phase& phase) {
-    std::printf("%s: %d in %.2f s: %.0f/s, %.0f per processor-second of the server (%.2f s used); latency ms: p50 %.1f, "
-                "p99 %.1f, max %.1f; statuses:",
-                what, count, phase.wall, count / phase.wall, phase.processor > 0 ? count / phase.processor : 0.0,
-                phase.processor, percentile(phase.latencies, 0.5), percentile(phase.latencies, 0.99),
-                percentile(phase.latencies, 1.0));
+    const double both = phase.processor + phase.database;
+    std::printf("%s: %d in %.2f s: %.0f/s; processor s: server %.2f, database %.2f: %.0f per processor-second of the "
+                "server, %.0f of both; latency ms: p50 %.1f, p99 %.1f, max %.1f; statuses:",
+                what, count, phase.wall, count / phase.wall, phase.processor, phase.database,
+                phase.processor > 0 ? count / phase.processor : 0.0, both > 0 ? count / both : 0.0,
+                percentile(phase.latencies, 0.5), percentile(phase.latencies, 0.99), percentile(phase.latencies, 1.0));
     // A request with no answer shows as the library's error, negated.
     for (const auto& [status, n] : phase.statuses) std::printf(" %d x%d", status, n);
     std::printf("\n");
@@ -73,11 +93,11 @@ int main(int argc, char* argv[]) {
     const int port = std::atoi(argv[2]);
     const int pid = std::atoi(argv[3]);
     std::vector<std::string> replays;
-    int uploads = 200, players = 20, reads = 2000, readers = 16;
+    int uploads = 200, players = 20, reads = 2000, readers = 16, postmaster = 0;
     for (int i = 4; i < argc; ++i) {
         const std::string arg = argv[i];
         int* value = arg == "--uploads" ? &uploads : arg == "--players" ? &players : arg == "--reads" ? &reads
-                   : arg == "--readers" ? &readers : nullptr;
+                   : arg == "--readers" ? &readers : arg == "--database-pid" ? &postmaster : nullptr;
         if (value && i + 1 < argc) {
             *value = std::atoi(argv[++i]);
             continue;
@@ -121,12 +141,13 @@ int main(int argc, char* argv[]) {
         }
         // Every thread is waiting before the clock starts.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const double before = processorSeconds(pid);
+        const double before = processorSeconds(pid), databaseBefore = databaseSeconds(postmaster);
         const auto start = Clock::now();
         go = true;
         for (std::thread& t : threads) t.join();
         up.wall = std::chrono::duration<double>(Clock::now() - start).count();
         up.processor = processorSeconds(pid) - before;
+        up.database = databaseSeconds(postmaster) - databaseBefore;
         report(round, uploads, up);
         uploadsGood = uploadsGood && up.statuses.size() == 1 && up.statuses.count(201);
     }
@@ -136,7 +157,7 @@ int main(int argc, char* argv[]) {
     {
         std::atomic<int> next{0};
         std::vector<std::thread> threads;
-        const double before = processorSeconds(pid);
+        const double before = processorSeconds(pid), databaseBefore = databaseSeconds(postmaster);
         const auto start = Clock::now();
         for (int i = 0; i < readers; ++i) {
             threads.emplace_back([&] {
@@ -161,6 +182,7 @@ int main(int argc, char* argv[]) {
         for (std::thread& t : threads) t.join();
         down.wall = std::chrono::duration<double>(Clock::now() - start).count();
         down.processor = processorSeconds(pid) - before;
+        down.database = databaseSeconds(postmaster) - databaseBefore;
     }
     report("reads", reads, down);
     const bool readsGood = reads == 0 || (down.statuses.size() == 1 && down.statuses.count(200));

@@ -32,4 +32,4 @@ port="$(sed -n 's/.*listening on [^:]*:\([0-9]*\),.*/\1/p' "$work/server.log")"
 [ -n "$port" ] || { cat "$work/server.log" >&2; exit 1; }
 echo "records-load: server $server_pid on port $port, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/records_load" 127.0.0.1 "$port" "$server_pid" "$root"/tests/replays/course-*.gdr \
-    --uploads 200 --players 20 --reads 2000 --readers 16
+    --uploads 200 --players 20 --reads 2000 --readers 16 --database-pid "$GD_TEST_POSTGRES_PID"

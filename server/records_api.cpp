@@ -234,6 +234,7 @@ ApiResponse RecordsApi::upload(const ApiRequest& request) {
     run.uploadedAt = static_cast<int64_t>(clock_());
     run.replay.assign(bytes, bytes + request.body.size());
     const StoredRun stored = store_.addRun(run);
+    ++stores_;
     ApiResponse response;
     response.status = 201;
     response.body = "{\"id\":" + std::to_string(stored.id) + ",\"course\":" + std::to_string(run.course) +
@@ -250,6 +251,19 @@ ApiResponse RecordsApi::records(int course, const ApiRequest& request) {
         if (value < 0) return error(400, "limit must be a whole number from 1 to " + std::to_string(settings_.maxRecordsLimit));
         limit = static_cast<int>(value);
     }
+    const std::pair<int, int> key(course, limit);
+    const double now = clock_();
+    {
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        const auto kept = boards_.find(key);
+        if (kept != boards_.end() && kept->second.stores == stores_ && now - kept->second.at < settings_.boardSeconds &&
+            now >= kept->second.at) {
+            ApiResponse response;
+            response.body = kept->second.body;
+            return response;
+        }
+    }
+    const uint64_t stores = stores_;
     std::string body = "[";
     for (const RecordRow& row : store_.records(course, limit)) {
         if (body.size() > 1) body += ",";
@@ -257,8 +271,13 @@ ApiResponse RecordsApi::records(int course, const ApiRequest& request) {
                 ",\"time\":" + std::to_string(row.time) + ",\"id\":" + std::to_string(row.id) + ",\"date\":\"" +
                 isoDate(row.uploadedAt) + "\"}";
     }
+    body += "]";
+    {
+        std::lock_guard<std::mutex> lock(boardsMutex_);
+        boards_[key] = Board{now, stores, body};
+    }
     ApiResponse response;
-    response.body = body + "]";
+    response.body = body;
     return response;
 }
 

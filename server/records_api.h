@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,6 +41,9 @@ struct ApiSettings {
     // limit (a load test from one address).
     int uploadsPerMinute = 10;
     int maxRecordsLimit = 100;
+    // How long a leaderboard answer is served again without asking the database. An upload to
+    // this server renews it at once; one to another server sharing the database shows after this.
+    double boardSeconds = 1.0;
 };
 
 using RunChecker = std::function<RunCheck(const uint8_t* data, size_t size)>;
@@ -81,6 +85,17 @@ private:
     std::string fingerprintKey_;
     // First claims of one name wait for each other; names are spread over the locks.
     std::array<std::mutex, 64> claimMutexes_;
+
+    // Leaderboard answers by (course, limit), good while no run was stored since and not older
+    // than boardSeconds.
+    struct Board {
+        double at = 0;
+        uint64_t stores = 0;
+        std::string body;
+    };
+    std::mutex boardsMutex_;
+    std::map<std::pair<int, int>, Board> boards_;
+    std::atomic<uint64_t> stores_{0};
 };
 
 // The leaderboard page: the top runs of every course as plain HTML and CSS.

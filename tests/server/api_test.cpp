@@ -347,6 +347,48 @@ TEST_F(RecordsServer, AFloodFromOneAddressIsHeldBackAndLetThroughAgainLater) {
     EXPECT_EQ(client->Get("/")->status, 200);
 }
 
+TEST_F(RecordsServer, TheLeaderboardIsFreshAfterAnUploadHereAndWithinASecondOfOneElsewhere) {
+    double now = 5000;
+    ApiSettings settings;
+    settings.uploadsPerMinute = 0;
+    RecordsApi direct(*store, settings, checkRun, [&now] { return now; });
+    ApiRequest list;
+    list.method = "GET";
+    list.path = "/api/courses/1/records";
+    EXPECT_EQ(direct.handle(list).body, "[]");
+    ApiRequest up;
+    up.method = "POST";
+    up.path = "/api/runs";
+    up.headers = {{"X-Player", "Juno"}, {"X-Player-Key", "juno-secret"}};
+    up.body = goldenRide(1);
+    ASSERT_EQ(direct.handle(up).status, 201);
+    // An upload through this server shows at once.
+    EXPECT_NE(direct.handle(list).body.find("Juno"), std::string::npos);
+    // A run stored by another server sharing the database shows within boardSeconds.
+    store->claimPlayer("Tali", "elsewhere", 1);
+    NewRun elsewhere;
+    elsewhere.player = "Tali";
+    elsewhere.course = 1;
+    elsewhere.time = 100;
+    elsewhere.uploadedAt = 5000;
+    elsewhere.replay = {1, 2, 3};
+    store->addRun(elsewhere);
+    now += 0.5;
+    EXPECT_EQ(direct.handle(list).body.find("Tali"), std::string::npos);
+    now += 0.6;
+    EXPECT_NE(direct.handle(list).body.find("Tali"), std::string::npos);
+    // A clock set back never keeps an answer for longer.
+    now -= 100;
+    store->claimPlayer("Moss", "elsewhere", 1);
+    elsewhere.player = "Moss";
+    store->addRun(elsewhere);
+    EXPECT_NE(direct.handle(list).body.find("Moss"), std::string::npos);
+    // Each limit is an answer of its own.
+    ApiRequest three = list;
+    three.query = {{"limit", "1"}};
+    EXPECT_EQ(direct.handle(three).body.find("Juno"), std::string::npos);
+}
+
 TEST_F(RecordsServer, AskingForWhatIsNotThereIsAnswered) {
     serve();
     struct Case {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a test program against a PostgreSQL server of its own: a cluster made in a temporary folder
-# (initdb), started on a free port (pg_ctl), reached as GD_TEST_POSTGRES_URL, stopped and removed
+# (initdb), started on a free port (pg_ctl), reached as GD_TEST_POSTGRES_URL (its main process is
+# GD_TEST_POSTGRES_PID), stopped and removed
 # at the end. PostgreSQL refuses to run as root, so as root the cluster belongs to "postgres".
 #   bash tests/server/with_postgres.sh PROGRAM [ARGS...]
 set -euo pipefail
@@ -25,4 +26,7 @@ port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
     -o "-p $port -k $folder -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null ||
     { cat "$folder/server.log" >&2; exit 1; }
 export GD_TEST_POSTGRES_URL="postgresql://records@127.0.0.1:$port/postgres"
+# The server's main process, for a load test that counts the database's processor time too.
+GD_TEST_POSTGRES_PID="$(head -n 1 "$folder/cluster/postmaster.pid")"
+export GD_TEST_POSTGRES_PID
 "$@"
