@@ -20,12 +20,12 @@ PACKAGE=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 # tests: unit tests, headless X server, input driving, screenshots, sanitizers and fuzzers,
 # reference decoder, sound tools, the fonts the tests draw with, and gdb (with binutils) for the
 # backtrace of a game that dies of a signal; a PostgreSQL server the storage tests start
-# themselves, and a browser for the leaderboard page's screenshots
+# themselves, a browser for the leaderboard page's screenshots and curl for the server program test
 TEST=(
   libgtest-dev googletest
   xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev valgrind vorbis-tools alsa-utils
   libasound2-plugins sox fonts-dejavu-core fonts-quicksand openbox gdb binutils
-  postgresql chromium
+  postgresql chromium curl
 )
 
 case "${1:-all}" in
