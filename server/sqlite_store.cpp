@@ -70,8 +70,14 @@ public:
             throw std::runtime_error("cannot open " + path + ": " + reason);
         }
         sqlite3_busy_timeout(db_, 5000);
-        exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
-        migrate();
+        // A store that fails to start is never destroyed: close the file here.
+        try {
+            exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
+            migrate();
+        } catch (...) {
+            sqlite3_close(db_);
+            throw;
+        }
     }
     ~SqliteStore() override { sqlite3_close(db_); }
 
