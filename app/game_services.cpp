@@ -8,6 +8,7 @@
 #include "input/input.h"
 #include "input/ride_controls.h"
 #include "options/play_options.h"
+#include "options/records_options.h"
 
 const EngineServices& gameServices() {
     static const EngineServices services = [] {
@@ -17,6 +18,7 @@ const EngineServices& gameServices() {
             initInput(input());
             loadBindings(controlBindings());
             loadPlayOptions(playOptions());
+            loadRecordsOptions(recordsOptions());
         };
         s.prepareMusic = [] { return audio().prepareMusic(); };
         s.serviceAudio = [] { serviceAudio(audio()); };

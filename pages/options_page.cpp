@@ -16,14 +16,18 @@
 #include "pages/page_keys.h"
 #include "pages/page_loop.h"
 #include "options/play_options.h"
+#include "options/records_options.h"
 
 namespace {
 
-enum Row { MUSIC, EFFECTS, DISPLAY, SCALING, WINDOW_SCALE, FRAME_CAP, BACKGROUND_PAUSE, FLASHES, CONTROLS, ROW_COUNT };
+enum Row {
+    MUSIC, EFFECTS, DISPLAY, SCALING, WINDOW_SCALE, FRAME_CAP, BACKGROUND_PAUSE, FLASHES, RECORDS_SERVER, PLAYER_NAME,
+    CONTROLS, ROW_COUNT
+};
 
 const char* const ROW_LABELS[ROW_COUNT] = {"Music volume", "Effects volume",      "Display",        "Scaling",
                                            "Window size",  "Frame cap",           "Pause in background",
-                                           "Screen flashes", "Controls"};
+                                           "Screen flashes", "Records server", "Player name", "Controls"};
 constexpr int MAX_WINDOW_SCALE = 4;
 // A step a player hears: 16 steps from silence to full.
 constexpr int VOLUME_STEP = 16;
@@ -32,7 +36,7 @@ constexpr int FRAME_CAP_COUNT = sizeof FRAME_CAPS / sizeof FRAME_CAPS[0];
 
 // Layout: rows under the title, the label on the left and the value with its arrows on the right.
 constexpr int FIRST_ROW_Y = 130;
-constexpr int ROW_SPACING = 54;
+constexpr int ROW_SPACING = 46;
 constexpr int LABEL_X = 120;
 constexpr int VALUE_X = 700;
 constexpr int ARROW_REACH = 170;   // a click this far left or right of the value's middle
@@ -42,7 +46,76 @@ struct OptionsState {
     DisplaySettings display;   // applied when the page is left
     int frameCap = 0;
     bool displayChanged = false;
+    int editing = -1;          // the text row being typed into, or -1
+    std::string text;          // what has been typed there
+    bool keyWasDown[KEY_MAX] = {};
 };
+
+constexpr size_t MAX_TYPED = 60;
+
+// The character a key types, with or without Shift; 0 for none. Addresses and names only need
+// letters, digits and a little punctuation.
+char typedChar(int k, bool shift) {
+    if (k >= KEY_A && k <= KEY_Z) return static_cast<char>((shift ? 'A' : 'a') + (k - KEY_A));
+    if (k >= KEY_0 && k <= KEY_9 && !shift) return static_cast<char>('0' + (k - KEY_0));
+    if (k >= KEY_0_PAD && k <= KEY_9_PAD) return static_cast<char>('0' + (k - KEY_0_PAD));
+    switch (k) {
+    case KEY_STOP: return shift ? '>' : '.';
+    case KEY_DEL_PAD: return '.';
+    case KEY_MINUS: return shift ? '_' : '-';
+    case KEY_MINUS_PAD: return '-';
+    case KEY_SLASH: return shift ? '?' : '/';
+    case KEY_SLASH_PAD: return '/';
+    case KEY_SEMICOLON: return shift ? ':' : ';';
+    case KEY_COLON: return ':';
+    case KEY_SPACE: return ' ';
+    default: return 0;
+    }
+}
+
+std::string textValue(int row) { return row == RECORDS_SERVER ? recordsOptions().server : recordsOptions().player; }
+
+void startTyping(OptionsState& s, int row) {
+    s.editing = row;
+    s.text = textValue(row);
+    // Keys already down (the Enter that began it) type nothing until they are let go.
+    for (int k = 0; k < KEY_MAX; ++k) s.keyWasDown[k] = systemDriver().keyDown(k);
+}
+
+void finishTyping(OptionsState& s) {
+    RecordsOptions& o = recordsOptions();
+    if (s.editing == RECORDS_SERVER) {
+        const size_t first = s.text.find_first_not_of(' ');
+        o.server = first == std::string::npos ? "" : s.text.substr(first, s.text.find_last_not_of(' ') - first + 1);
+    } else {
+        const std::string name = cleanPlayerName(s.text);
+        if (!name.empty()) o.player = name;
+    }
+    saveRecordsOptions(o);
+    s.editing = -1;
+}
+
+// One pass of typing: letters, digits and punctuation are added, Backspace takes the last one
+// away, Enter keeps the text and Esc leaves it as it was.
+void typeInto(OptionsState& s) {
+    const SystemDriver& system = systemDriver();
+    const bool shift = system.keyDown(KEY_LSHIFT) || system.keyDown(KEY_RSHIFT);
+    for (int k = 1; k < KEY_MAX; ++k) {
+        const bool down = system.keyDown(k);
+        const bool pressed = down && !s.keyWasDown[k];
+        s.keyWasDown[k] = down;
+        if (!pressed || s.editing < 0) continue;
+        if (k == KEY_ENTER || k == KEY_ENTER_PAD) {
+            finishTyping(s);
+        } else if (k == KEY_ESC) {
+            s.editing = -1;
+        } else if (k == KEY_BACKSPACE) {
+            if (!s.text.empty()) s.text.pop_back();
+        } else if (const char c = typedChar(k, shift)) {
+            if (s.text.size() < MAX_TYPED) s.text += c;
+        }
+    }
+}
 
 int frameCapIndex(int cap) {
     for (int i = 0; i < FRAME_CAP_COUNT; ++i) {
@@ -78,6 +151,12 @@ std::string valueText(const OptionsState& s, int row) {
     case FLASHES: {
         const FlashStyle f = playOptions().flashes;
         return f == FlashStyle::ON ? "On" : (f == FlashStyle::SOFT ? "Soft" : "Off");
+    }
+    case RECORDS_SERVER:
+    case PLAYER_NAME: {
+        if (s.editing == row) return s.text + "_";
+        const std::string value = textValue(row);
+        return value.empty() ? "Off" : value;
     }
     default:
         return "Keys and buttons";
@@ -133,7 +212,9 @@ void change(OptionsState& s, int row, int way) {
 }
 
 void act(OptionsState& s, int row) {
-    if (row == CONTROLS) {
+    if (row == RECORDS_SERVER || row == PLAYER_NAME) {
+        startTyping(s, row);
+    } else if (row == CONTROLS) {
         showControlsPage();
     } else {
         change(s, row, +1);
@@ -155,14 +236,15 @@ void drawPage(BITMAP* buffer, const OptionsState& s) {
         if (row == s.row) rectfill(buffer, PANEL_X1 + 30, y - 8, PANEL_X2 - 30, y + 34, makecol(225, 235, 250));
         ttf_textprintf_aa(buffer, body, LABEL_X, y, colour, "%s", ROW_LABELS[row]);
         const std::string value = valueText(s, row);
-        if (row == CONTROLS) {
+        if (row == CONTROLS || row == RECORDS_SERVER || row == PLAYER_NAME) {
             ttf_textprintf_centre_aa(buffer, body, VALUE_X, y, colour, "%s", value.c_str());
         } else {
             ttf_textprintf_centre_aa(buffer, body, VALUE_X, y, colour, "<   %s   >", value.c_str());
         }
     }
-    ttf_textprintf_centre_aa(buffer, body, buffer->w / 2, PANEL_Y2 - 70, 0,
-                             "Up and Down choose, Left and Right change, Enter acts. Esc returns.");
+    ttf_textprintf_centre_aa(buffer, body, buffer->w / 2, PANEL_Y2 - 70, 0, "%s",
+                             s.editing >= 0 ? "Type, then Enter keeps it and Esc leaves it as it was."
+                                            : "Up and Down choose, Left and Right change, Enter acts. Esc returns.");
 }
 
 }  // namespace
@@ -177,6 +259,12 @@ void showOptionsPage() {
     if (CEngine* engine = engineInstance()) s.frameCap = engine->frameCapInUse();
 
     runPage([&] {
+        if (s.editing >= 0) {
+            typeInto(s);
+            drawPage(screen.backBuffer, s);
+            screen.present();
+            return PageStep::STAY;
+        }
         const PageMoves moves = readPageMoves(in);
         if (moves.back) return moves.backByEsc ? PageStep::CLOSE_BY_ESC : PageStep::CLOSE;
         if (moves.up) s.row = (s.row + ROW_COUNT - 1) % ROW_COUNT;
@@ -189,7 +277,7 @@ void showOptionsPage() {
         if (queryAction(in, pagekeys::LEFT_PRESSED) && pointed >= 0) {
             s.row = pointed;
             const int offset = system.mouseX() - VALUE_X;
-            if (pointed != CONTROLS && offset < -ARROW_REACH / 2 && offset > -ARROW_REACH) {
+            if (pointed != CONTROLS && pointed != RECORDS_SERVER && pointed != PLAYER_NAME && offset < -ARROW_REACH / 2 && offset > -ARROW_REACH) {
                 change(s, pointed, -1);
             } else {
                 act(s, pointed);

@@ -16,6 +16,8 @@
 #include "input/input.h"
 #include "pages/page_keys.h"
 #include "pages/page_loop.h"
+#include "pages/world_records.h"
+#include "options/records_options.h"
 #include "replay/replay_run.h"
 #include "replay/replay_viewer.h"
 #include "replay/run_saving.h"
@@ -29,6 +31,8 @@ using namespace pagekeys;
 
 // Key slots of the number keys 1 to 4 (a slot is the key code less one).
 constexpr int32_t SLOT_1 = KEY_1 - 1;
+constexpr int32_t SLOT_U = KEY_U - 1;
+constexpr int32_t SLOT_W = KEY_W - 1;
 
 // Layout: the page's panel, a label column and one column per course.
 constexpr int LABEL_X = 70;
@@ -39,6 +43,10 @@ constexpr int FIRST_ROW_Y = 215;
 constexpr int ROW_SPACING = 45;
 constexpr int WATCH_Y = FIRST_ROW_Y + 5 * ROW_SPACING + 20;
 constexpr int MARK_Y = WATCH_Y + 35;
+constexpr int UPLOAD_Y = MARK_Y + 42;
+constexpr int STATUS_Y = UPLOAD_Y + 48;
+constexpr int WORLD_LABEL_X = 830;
+constexpr int FOOTER_Y = PANEL_Y2 - 55;
 
 const char* const ROW_LABELS[RECORD_VALUES] = {"Best Time", "Most Lives", "Fewest Times Caught", "Fewest Collisions",
                                               "Fewest Crashes"};
@@ -75,7 +83,7 @@ void drawValue(BITMAP* buffer, ALFONT_FONT* font, int x, int y, int row, int32_t
     }
 }
 
-void drawPage(BITMAP* buffer, const CourseReplay (&runs)[RECORD_COURSES], int w) {
+void drawPage(BITMAP* buffer, const CourseReplay (&runs)[RECORD_COURSES], const WorldRecords& world, int w) {
     drawPagePanel(buffer, "Records");
     ALFONT_FONT* body = fontRegistry().get("ANKLE_LG_TTF");
     for (int c = 0; c < RECORD_COURSES; ++c) {
@@ -95,13 +103,31 @@ void drawPage(BITMAP* buffer, const CourseReplay (&runs)[RECORD_COURSES], int w)
         ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], WATCH_Y, 0, "Watch (%i)", c + 1);
         ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], MARK_Y, 0, runs[c].verified ? "Verified" : "Not verified");
     }
-    ttf_textprintf_centre_aa(buffer, body, w / 2, PANEL_Y2 - 70, 0,
+    const bool online = recordsOptions().enabled();
+    if (online) {
+        ttf_textprintf_aa(buffer, body, LABEL_X, UPLOAD_Y, 0, "World Records");
+        for (int c = 0; c < RECORD_COURSES; ++c) {
+            if (runs[c].replay) ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], UPLOAD_Y, 0, "Upload");
+        }
+    }
+    const int lit = makecol(40, 110, 200);
+    ttf_textprintf_centre_aa(buffer, body, w / 2, STATUS_Y, lit, "%s", world.line.c_str());
+    ttf_textprintf_centre_aa(buffer, body, w / 2, FOOTER_Y - 35, 0,
                              "Click a course or press its number to watch its best run. Esc returns.");
+    if (online) {
+        ttf_textprintf_aa(buffer, body, LABEL_X, FOOTER_Y, 0, "U and a number upload that run.");
+        ttf_textprintf_centre_aa(buffer, body, WORLD_LABEL_X, FOOTER_Y, lit, "World (W)");
+    } else {
+        ttf_textprintf_centre_aa(buffer, body, w / 2, FOOTER_Y, 0,
+                                 "Set a records server on the options page for the world records.");
+    }
 }
+
+bool onWorldLabel(int x, int y) { return y > FOOTER_Y - 8 && y < FOOTER_Y + 36 && x > WORLD_LABEL_X - 90 && x < WORLD_LABEL_X + 90; }
 
 // The course column under the pointer, or -1.
 int columnAt(int x, int y) {
-    if (y <= HEADER_Y - 10 || y >= MARK_Y + 40) return -1;
+    if (y <= HEADER_Y - 10 || y >= UPLOAD_Y + 36) return -1;
     for (int c = 0; c < RECORD_COURSES; ++c) {
         if (x > COLUMN_X[c] - COLUMN_HALF_WIDTH && x < COLUMN_X[c] + COLUMN_HALF_WIDTH) return c;
     }
@@ -158,13 +184,80 @@ void showRecordsPage(Ride& ride) {
     CourseReplay runs[RECORD_COURSES];
     checkBestRuns(runs);
 
+    WorldRecords world;
+    bool uploadArmed = false;   // U was pressed: the next number names the course
+
     runPage([&] {
-        if (queryAction(in, ESC_PRESSED)) return PageStep::CLOSE_BY_ESC;
-        int chosen = -1;
+        world.poll();
+        const int x = system.mouseX(), y = system.mouseY();
+        const bool click = queryAction(in, LEFT_PRESSED);
+        int number = 0;
         for (int c = 0; c < RECORD_COURSES; ++c) {
-            if (queryAction(in, {DEVICE_KEYBOARD, SLOT_1 + c, CONTROL_JUST_PRESSED})) chosen = c;
+            if (queryAction(in, {DEVICE_KEYBOARD, SLOT_1 + c, CONTROL_JUST_PRESSED})) number = c + 1;
         }
-        if (queryAction(in, LEFT_PRESSED)) chosen = columnAt(system.mouseX(), system.mouseY());
+        const bool wPressed = queryAction(in, {DEVICE_KEYBOARD, SLOT_W, CONTROL_JUST_PRESSED});
+
+        if (world.shown) {
+            const PageMoves moves = readPageMoves(in);
+            const int count = static_cast<int>(world.lists[world.course - 1].size());
+            if (moves.backByEsc || wPressed) {
+                world.shown = false;
+            } else {
+                if (number) world.showCourse(number);
+                if (moves.up && count) world.selected = (world.selected + count - 1) % count;
+                if (moves.down && count) world.selected = (world.selected + 1) % count;
+                if (moves.act) world.fetchSelected();
+                if (click) {
+                    int column = 0;
+                    const int row = worldRowAt(x, y, column);
+                    if (const int tab = worldCourseAt(x, y)) world.showCourse(tab);
+                    if (row >= 0 && row < count) {
+                        world.selected = row;
+                        if (column == 1) world.fetchSelected();
+                    }
+                }
+            }
+            if (world.verifiedRun) {
+                queueSound(sound, "BUMP_SFX");
+                watchBestRun(ride, *world.verifiedRun);
+                world.verifiedRun.reset();
+                screen.setCursorVisible(1);
+                setMouseCapture(in, 0);
+            }
+            if (world.shown) {
+                drawWorldView(screen.backBuffer, world);
+                screen.present();
+                return PageStep::STAY;
+            }
+            checkBestRuns(runs);
+            drawPage(screen.backBuffer, runs, world, system.screenWidth());
+            screen.present();
+            return PageStep::STAY;
+        }
+
+        if (queryAction(in, ESC_PRESSED)) return PageStep::CLOSE_BY_ESC;
+        if (queryAction(in, {DEVICE_KEYBOARD, SLOT_U, CONTROL_JUST_PRESSED})) {
+            uploadArmed = true;
+            world.line = recordsOptions().enabled() ? "Upload: press the course's number" : "";
+            if (!recordsOptions().enabled()) world.upload(1);
+        }
+        int chosen = -1;
+        if (number && uploadArmed) {
+            uploadArmed = false;
+            world.upload(number);
+        } else if (number) {
+            chosen = number - 1;
+        }
+        if (wPressed || (click && recordsOptions().enabled() && onWorldLabel(x, y))) {
+            world.showCourse(world.course);
+        } else if (click) {
+            const int column = columnAt(x, y);
+            if (column >= 0 && recordsOptions().enabled() && y > UPLOAD_Y - 8 && y < UPLOAD_Y + 36) {
+                if (runs[column].replay) world.upload(column + 1);
+            } else {
+                chosen = column;
+            }
+        }
         if (chosen >= 0 && runs[chosen].replay) {
             queueSound(sound, "BUMP_SFX");
             watchBestRun(ride, *runs[chosen].replay);
@@ -172,7 +265,7 @@ void showRecordsPage(Ride& ride) {
             setMouseCapture(in, 0);
             checkBestRuns(runs);
         }
-        drawPage(screen.backBuffer, runs, system.screenWidth());
+        drawPage(screen.backBuffer, runs, world, system.screenWidth());
         screen.present();
         return PageStep::STAY;
     });

@@ -21,7 +21,7 @@ import re
 import sys
 
 # Top to bottom. Keep in step with docs/architecture.md and the layer libraries in CMakeLists.txt.
-FOLDERS = ["app", "screens", "pages", "replay", "view", "ride", "course", "effects", "options",
+FOLDERS = ["app", "screens", "pages", "replay", "view", "ride", "course", "effects", "options", "netrecords",
            "datafiles", "assets", "input", "audio", "engine", "core", "picture", "base"]
 ALLOWED = {
     "base": set(),
@@ -33,13 +33,14 @@ ALLOWED = {
     "audio": {"assets", "core", "picture", "base"},
     "datafiles": {"core", "picture", "base"},
     "options": {"base"},
+    "netrecords": {"base"},
     "effects": {"assets", "core", "picture", "base"},
     "course": {"datafiles", "base"},
     "ride": {"course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "view": {"ride", "course", "effects", "datafiles", "assets", "core", "picture", "base"},
     "replay": {"ride", "course", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
-    "pages": {"engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
-    "screens": {"pages", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "pages": {"netrecords", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "screens": {"pages", "netrecords", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "app": {"screens", "engine", "replay", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
 }
 # The one loop the design needs: the title screen starts the play state, and Esc during a run

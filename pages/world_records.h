@@ -1,0 +1,55 @@
+// The records page's side of the world records: uploading a kept best run, and the "World" view
+// of the server's top ten of a course, from which a run is downloaded, held to this game's
+// courses with verifyReplay and watched. Requests run through RecordsClient, never blocking; the
+// page polls each pass and shows one line of what came back.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datafiles/records.h"
+#include "datafiles/replay_file.h"
+#include "netrecords/records_client.h"
+
+struct BITMAP;
+
+struct WorldRecords {
+    explicit WorldRecords(NetTimeouts timeouts = NetTimeouts()) : client(timeouts) {}
+
+    RecordsClient client;
+    std::string line;                                // the last answer, or what is in hand
+    bool shown = false;                              // the World view is up
+    int course = 1;                                  // the course it lists
+    int selected = 0;                                // its lit row
+    bool listed[RECORD_COURSES] = {};                // a list came for that course
+    std::vector<WorldRecord> lists[RECORD_COURSES];
+    int wantedList = 0;                              // a course whose list waits for the client
+    int64_t wantedRun = 0;                           // a run to download once the client is free
+    std::unique_ptr<Replay> verifiedRun;             // a downloaded run that passed verifyReplay
+    int64_t verifiedId = 0;
+
+    // Sends replays/best-<course>.gdr under the player's name and key.
+    void upload(int course);
+    // Shows the World view of `course` and asks for its list (again).
+    void showCourse(int course);
+    // Downloads the run on the selected row of the shown list.
+    void fetchSelected();
+    // Starts what waits and takes in an answer; a downloaded run is written to
+    // replays/world-<id>.gdr, loaded and verified from there, then the file is removed.
+    void poll();
+};
+
+// The World view's picture over the page panel.
+void drawWorldView(BITMAP* buffer, const WorldRecords& world);
+// The row of the list under the point, or -1; `column` says which label: 0 the line, 1 Watch.
+int worldRowAt(int x, int y, int& column);
+// The course tab under the point (1 to 4), or 0.
+int worldCourseAt(int x, int y);
+
+// Where the labels stand, for the page and its tests.
+constexpr int WORLD_FIRST_ROW_Y = 205;
+constexpr int WORLD_ROW_SPACING = 36;
+constexpr int WORLD_ROWS = 10;
+constexpr int WORLD_STATUS_Y = WORLD_FIRST_ROW_Y + WORLD_ROWS * WORLD_ROW_SPACING + 15;
+constexpr int WORLD_WATCH_X = 740;
