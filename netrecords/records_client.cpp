@@ -32,9 +32,20 @@ std::unique_ptr<httplib::Client> clientFor(const ServerAddress& where, const Net
 
 std::string placeText(const ServerAddress& where) { return where.host + ":" + std::to_string(where.port); }
 
+const char* networkFault(httplib::Error error) {
+    switch (error) {
+    case httplib::Error::Connection: return "could not connect";
+    case httplib::Error::ConnectionTimeout: return "the connection timed out";
+    case httplib::Error::Read: return "no answer in time";
+    case httplib::Error::Write: return "the request could not be sent";
+    case httplib::Error::Canceled: return "the request was cancelled";
+    default: return "the request failed";
+    }
+}
+
 // The line for a request that got no answer, or an answer other than the one wanted.
 std::string failureLine(const ServerAddress& where, const httplib::Result& result, const std::string* body = nullptr) {
-    if (!result) return "No answer from " + placeText(where) + ": " + httplib::to_string(result.error());
+    if (!result) return "No answer from " + placeText(where) + ": " + networkFault(result.error());
     std::string reason = errorReason(body ? *body : result->body);
     if (reason.empty()) reason = "status " + std::to_string(result->status);
     return "The server refused: " + reason;
