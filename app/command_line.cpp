@@ -43,8 +43,9 @@ const OptionRow OPTIONS[] = {
     {"datadir", "DIR", OPT_DATADIR, "read the game's data from DIR"},
     {"userdir", "DIR", OPT_USERDIR, "keep settings, controls, records and log in DIR"},
     {"replay", "FILE", OPT_REPLAY, "watch the recorded run FILE (P pauses, Esc leaves), then exit"},
-    {"verify", "FILE", OPT_VERIFY, "ride the recorded run FILE again without display or sound and print its\n"
-                                   "                  result; exit 0 verified, 1 it differs, 2 not a usable replay"},
+    {"verify", "FILE", OPT_VERIFY, "hold the recorded run FILE to the installed courses and ride it again\n"
+                                   "                  without display or sound; exit 0 verified, 1 refused or it\n"
+                                   "                  differs, 2 not a usable replay"},
     {"help", nullptr, OPT_HELP, "show this help and exit"},
     {"version", nullptr, OPT_VERSION, "show the version and exit"},
 };

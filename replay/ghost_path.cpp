@@ -41,9 +41,11 @@ private:
     HeadlessSystemDriver quiet;
 };
 
+// The verifier holds the replay to the installed game; the sandbox puts back what it leaves
+// changed (the clock, the snow, the queued sounds).
 bool verified(const Replay& replay) {
-    QuietRide quiet(replay);
-    return checkReplay(*quiet.ride, replay).difference.empty();
+    RideSandbox sandbox;
+    return verifyReplay(replay).verified;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # "DoziVar mode" (tucked all the way) keeps replays/best-1.gdr and shows no ghost; a second run
 # (not tucked, so slower) has that run's rider beside it, translucent and pale blue, and at the
 # first checkpoint the split box at the top shows how far behind it is, in red; with ghosts
-# turned off by G on the selection a third run has neither, and settings.ini says "ghosts = off".
+# turned off by G on the selection a third run has neither, and settings.ini says "ghosts = off";
+# the best run raced from the records page (Shift and 1) is a fourth run with the split again.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -109,18 +110,38 @@ ride3="$(pause_and_shoot ride-3)"
 mapfile -t run3 < <(shoot_run run3)
 e2e_settle 500
 cp "$E2E_WORK/replays/last.gdr" "$E2E_WORK/run3.gdr"
+
+# Run 4: the best run raced from the records page (Shift and 1), ghosts still off.
+e2e_key F2
+e2e_settle 1500
+e2e_key_down shift
+e2e_key 1
+e2e_key_up shift
+for i in $(seq 1 60); do
+    [ "$(e2e_pixel "$(e2e_shot wait-race)" 5 760)" = "255 255 255" ] && break
+    sleep 0.2
+done
+mapfile -t run4 < <(shoot_run run4)
+e2e_settle 500
+grep -q "^ghosts *= *off" "$E2E_WORK/settings.ini" || e2e_fail "racing from the records page changed the ghost setting"
 click_at 918 45
 e2e_wait_exit 10 || e2e_fail "the quit button did not end the game"
 e2e_expect_eq "$E2E_STATUS" 0 "exit status"
-e2e_log "shots: run 1 ${#run1[@]}, run 2 ${#run2[@]}, run 3 ${#run3[@]}"
+e2e_log "shots: run 1 ${#run1[@]}, run 2 ${#run2[@]}, run 3 ${#run3[@]}, run 4 ${#run4[@]}"
 
-# The split: red in its box at the top on the second run, never on the others.
-python3 - "${#run1[@]}" "${#run2[@]}" "${run1[@]}" "${run2[@]}" "${run3[@]}" <<'PY' || e2e_fail "the split is not shown as it should be"
+# The split: red in its box at the top on the second run and the raced fourth, never on the
+# others.
+# The paused pictures count with their runs: a slow start may pass the checkpoint before the pause.
+run1=("$ride1" "${run1[@]}")
+run2=("$ride2" "${run2[@]}")
+run3=("$ride3" "${run3[@]}")
+python3 - "${#run1[@]}" "${#run2[@]}" "${#run3[@]}" "${run1[@]}" "${run2[@]}" "${run3[@]}" "${run4[@]}" <<'PY' ||
 import subprocess, sys
-n1, n2 = int(sys.argv[1]), int(sys.argv[2])
-shots = sys.argv[3:]
+n1, n2, n3 = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+shots = sys.argv[4:]
 # The last shot of each run is the selection, come back.
-runs = {"run 1": shots[:n1 - 1], "run 2": shots[n1:n1 + n2 - 1], "run 3": shots[n1 + n2:-1]}
+runs = {"run 1": shots[:n1 - 1], "run 2": shots[n1:n1 + n2 - 1], "run 3": shots[n1 + n2:n1 + n2 + n3 - 1],
+        "run 4": shots[n1 + n2 + n3:-1]}
 X, Y, W, H = 422, 14, 181, 61   # the split's box
 
 def counts(path):
@@ -140,12 +161,13 @@ for name, paths in runs.items():
     with_split = [(p, c) for p, c in shown if c[0] >= 40 or c[1] >= 40]
     print(f"{name}: {len(with_split)} of {len(paths)} shots show a split"
           + (f", the first (red, green, white) {with_split[0][1]}" if with_split else ""), file=sys.stderr)
-    if name == "run 2":
+    if name in ("run 2", "run 4"):
         ok &= bool(with_split) and all(c[0] >= 40 and c[1] < 10 and c[2] > W * H // 2 for _, c in with_split)
     else:
         ok &= not with_split
 sys.exit(0 if ok else 1)
 PY
+    e2e_fail "the split is not shown as it should be"
 
 # The ghost: each paused picture has a twin among the showing of its own run's replay (the
 # ride without any ghost, tick for tick). Runs 1 and 3 match their twins; run 2 differs from its
