@@ -179,7 +179,7 @@ SelectionOutcome runSelectionPage(Ride& ride) {
         ttf_textprintf_centre_aa(buffer, fontRegistry().get("ANKLE_HG_TTF"), w / 2 - 16 + (sway < 0 ? -sway : sway),
                                  h - 50, 0, "Press F1 for Help!");
         ALFONT_FONT* keysFont = fontRegistry().get("ANKLE_LG_TTF");
-        ttf_textprintf_right_aa(buffer, keysFont, w - 24, h - 64, 0, "G Ghosts: %s", playOptions().ghosts ? "on" : "off");
+        ttf_textprintf_aa(buffer, keysFont, 24, h - 34, 0, "G Ghosts: %s", playOptions().ghosts ? "on" : "off");
         ttf_textprintf_right_aa(buffer, keysFont, w - 24, h - 34, 0, "F2 Records   F3 Options");
         screen.present();
         return done ? PageStep::CLOSE : PageStep::STAY;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,22 +169,16 @@ TEST_F(GhostRides, OnlyAVerifiedBestRunOfTheCourseGivesAGhost) {
         EXPECT_EQ(path.poses.empty(), c.want != GhostSource::READY) << c.what;
     }
 
-    // From the kept file beside the records: missing, damaged, then there.
-    std::string bytes;
-    {
-        FILE* in = std::fopen("run.gdr", "rb");
-        ASSERT_NE(in, nullptr);
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-        std::fclose(in);
-    }
-    ScopedTempDir dir;
+    // From the kept file beside the records (the workspace, beside the installed data): missing,
+    // damaged, then there.
+    namespace fs = std::filesystem;
     GhostPath path;
     EXPECT_EQ(loadBestRunGhost(1, best, path), GhostSource::NO_REPLAY);
-    dir.writeFile("replays/best-1.gdr", bytes.substr(0, 100));
+    fs::create_directories("replays");
+    fs::copy_file("run.gdr", "replays/best-1.gdr");
+    fs::resize_file("replays/best-1.gdr", 100);
     EXPECT_EQ(loadBestRunGhost(1, best, path), GhostSource::NO_REPLAY);
-    dir.writeFile("replays/best-1.gdr", bytes);
+    fs::copy_file("run.gdr", "replays/best-1.gdr", fs::copy_options::overwrite_existing);
     EXPECT_EQ(loadBestRunGhost(1, best, path), GhostSource::READY);
     EXPECT_FALSE(path.poses.empty());
     EXPECT_EQ(loadBestRunGhost(2, best, path), GhostSource::NO_REPLAY) << "course 2 keeps none";
