@@ -33,12 +33,13 @@ public:
     QuietRide(const QuietRide&) = delete;
     QuietRide& operator=(const QuietRide&) = delete;
 
-    std::unique_ptr<Ride> ride = std::make_unique<Ride>();
-
 private:
-    RideSandbox sandbox;
+    RideSandbox sandbox;   // first made and last gone: everything below stands inside it
     SystemDriver* previous;
     HeadlessSystemDriver quiet;
+
+public:
+    std::unique_ptr<Ride> ride = std::make_unique<Ride>();
 };
 
 // The verifier holds the replay to the installed game; the sandbox puts back what it leaves
@@ -87,6 +88,8 @@ bool rideGhostPath(const Replay& replay, GhostPath& path) {
 GhostSource ghostOfReplay(const Replay& replay, int course, int32_t bestTime, GhostPath& path) {
     path = GhostPath();
     if (replay.course != course) return GhostSource::OTHER_COURSE;
+    // Verifying plays the replay on the shared tape: never while a run is being recorded.
+    if (rideTape().currentMode() != RideTape::Mode::LIVE) return GhostSource::NOT_VERIFIED;
     if (!replay.summary.completed || replay.practice || replay.summary.time != bestTime || !verified(replay)) {
         return GhostSource::NOT_VERIFIED;
     }

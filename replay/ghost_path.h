@@ -29,7 +29,7 @@ enum class GhostSource { READY, NO_REPLAY, OTHER_COURSE, NOT_VERIFIED };
 // that course, be a completed "DoziVar mode" run, verify, and its time must be `bestTime`, the
 // best time the records hold.
 GhostSource loadBestRunGhost(int course, int32_t bestTime, GhostPath& path);
-// The same checks for a replay already loaded.
+// The same checks for a replay already loaded. Neither works while the tape records a run.
 GhostSource ghostOfReplay(const Replay& replay, int course, int32_t bestTime, GhostPath& path);
 
 // The clock a tick of the ride last read: the tape's while it records or plays, otherwise the

@@ -212,6 +212,23 @@ TEST_F(GhostRides, WorkingOutAGhostLeavesTheGameAsItWas) {
     setSystemDriver(nullptr);
 }
 
+TEST_F(GhostRides, NoGhostIsWorkedOutWhileARunIsRecorded) {
+    ride(on(1, 2), "run.gdr");
+    const std::unique_ptr<Replay> replay = load("run.gdr");
+    RideSession session(on(1, 3));
+    session.buildCourse();
+    session.startRecording();
+    BotPolicy policy;
+    for (int i = 0; i < 50; ++i) session.tick(policy.decide(session.ride()));
+    GhostPath path;
+    EXPECT_EQ(ghostOfReplay(*replay, 1, replay->summary.time, path), GhostSource::NOT_VERIFIED);
+    EXPECT_FALSE(rideGhostPath(*replay, path));
+    EXPECT_EQ(rideTape().currentMode(), RideTape::Mode::RECORDING);
+    std::string error;
+    ASSERT_TRUE(session.saveRecording("after.gdr", error)) << error;
+    EXPECT_EQ(load("after.gdr")->ticks.size(), 50u) << "the recording went on untouched";
+}
+
 TEST_F(GhostRides, AFiveMinuteRunIsWorkedOutInWellUnderATenthOfASecond) {
     // Five minutes of practice, ridden without a hand: the rider falls again and again.
     RideOptions options = on(1, 1);
