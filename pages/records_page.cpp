@@ -33,6 +33,7 @@ using namespace pagekeys;
 constexpr int32_t SLOT_1 = KEY_1 - 1;
 constexpr int32_t SLOT_U = KEY_U - 1;
 constexpr int32_t SLOT_W = KEY_W - 1;
+constexpr int32_t SLOT_R = KEY_R - 1;
 
 // Layout: the page's panel, a label column and one column per course.
 constexpr int LABEL_X = 70;
@@ -43,10 +44,11 @@ constexpr int FIRST_ROW_Y = 215;
 constexpr int ROW_SPACING = 45;
 constexpr int WATCH_Y = FIRST_ROW_Y + 5 * ROW_SPACING + 20;
 constexpr int MARK_Y = WATCH_Y + 35;
-constexpr int UPLOAD_Y = MARK_Y + 42;
-constexpr int STATUS_Y = UPLOAD_Y + 48;
+constexpr int RACE_Y = MARK_Y + 38;
+constexpr int UPLOAD_Y = RACE_Y + 33;
+constexpr int STATUS_Y = UPLOAD_Y + 34;
 constexpr int WORLD_LABEL_X = 830;
-constexpr int FOOTER_Y = PANEL_Y2 - 55;
+constexpr int FOOTER_Y = PANEL_Y2 - 40;
 
 const char* const ROW_LABELS[RECORD_VALUES] = {"Best Time", "Most Lives", "Fewest Times Caught", "Fewest Collisions",
                                               "Fewest Crashes"};
@@ -102,6 +104,7 @@ void drawPage(BITMAP* buffer, const CourseReplay (&runs)[RECORD_COURSES], const 
         }
         ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], WATCH_Y, 0, "Watch (%i)", c + 1);
         ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], MARK_Y, 0, runs[c].verified ? "Verified" : "Not verified");
+        if (runs[c].verified) ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], RACE_Y, 0, "Race it");
     }
     const bool online = recordsOptions().enabled();
     if (online) {
@@ -112,8 +115,10 @@ void drawPage(BITMAP* buffer, const CourseReplay (&runs)[RECORD_COURSES], const 
     }
     const int lit = makecol(40, 110, 200);
     ttf_textprintf_centre_aa(buffer, body, w / 2, STATUS_Y, lit, "%s", world.line.c_str());
-    ttf_textprintf_centre_aa(buffer, body, w / 2, FOOTER_Y - 35, 0,
+    ttf_textprintf_centre_aa(buffer, body, w / 2, FOOTER_Y - 62, 0,
                              "Click a course or press its number to watch its best run. Esc returns.");
+    ttf_textprintf_centre_aa(buffer, body, w / 2, FOOTER_Y - 31, 0,
+                             "Click \"Race it\" or press Shift and the number to race a verified best run.");
     if (online) {
         ttf_textprintf_aa(buffer, body, LABEL_X, FOOTER_Y, 0, "U and a number upload that run.");
         ttf_textprintf_centre_aa(buffer, body, WORLD_LABEL_X, FOOTER_Y, lit, "World (W)");
@@ -176,13 +181,14 @@ void watchBestRun(Ride& ride, const Replay& replay) {
 
 }  // namespace
 
-void showRecordsPage(Ride& ride) {
+RecordsPageChoice showRecordsPage(Ride& ride) {
     CDisplay& screen = display();
     SystemDriver& system = systemDriver();
     CInput& in = input();
     CAudio& sound = audio();
     CourseReplay runs[RECORD_COURSES];
     checkBestRuns(runs);
+    RecordsPageChoice choice;
 
     WorldRecords world;
     bool uploadArmed = false;   // U was pressed: the next number names the course
@@ -206,16 +212,24 @@ void showRecordsPage(Ride& ride) {
                 if (number) world.showCourse(number);
                 if (moves.up && count) world.selected = (world.selected + count - 1) % count;
                 if (moves.down && count) world.selected = (world.selected + 1) % count;
-                if (moves.act) world.fetchSelected();
+                if (moves.act) world.fetchSelected(false);
+                if (queryAction(in, {DEVICE_KEYBOARD, SLOT_R, CONTROL_JUST_PRESSED})) world.fetchSelected(true);
                 if (click) {
                     int column = 0;
                     const int row = worldRowAt(x, y, column);
                     if (const int tab = worldCourseAt(x, y)) world.showCourse(tab);
                     if (row >= 0 && row < count) {
                         world.selected = row;
-                        if (column == 1) world.fetchSelected();
+                        if (column > 0) world.fetchSelected(column == 2);
                     }
                 }
+            }
+            if (world.verifiedRun && world.verifiedForRace) {
+                // A world record raced: the page closes, and the run rides along as the ghost.
+                queueSound(sound, "BUMP_SFX");
+                choice.course = world.verifiedRun->course;
+                choice.run = std::move(world.verifiedRun);
+                return PageStep::CLOSE;
             }
             if (world.verifiedRun) {
                 queueSound(sound, "BUMP_SFX");
@@ -242,11 +256,14 @@ void showRecordsPage(Ride& ride) {
             if (!recordsOptions().enabled()) world.upload(1);
         }
         int chosen = -1;
+        bool race = false;
         if (number && uploadArmed) {
             uploadArmed = false;
             world.upload(number);
         } else if (number) {
             chosen = number - 1;
+            race = queryAction(in, {DEVICE_KEYBOARD, slotOfKeyCode(KEY_LSHIFT), CONTROL_HELD}) ||
+                   queryAction(in, {DEVICE_KEYBOARD, slotOfKeyCode(KEY_RSHIFT), CONTROL_HELD});
         }
         if (wPressed || (click && recordsOptions().enabled() && onWorldLabel(x, y))) {
             world.showCourse(world.course);
@@ -256,9 +273,16 @@ void showRecordsPage(Ride& ride) {
                 if (runs[column].replay) world.upload(column + 1);
             } else {
                 chosen = column;
+                race = y > RACE_Y - 8;
             }
         }
-        if (chosen >= 0 && runs[chosen].replay) {
+        // Only a verified best run is raced: its ghost is worked out from it.
+        if (chosen >= 0 && race && runs[chosen].verified) {
+            queueSound(sound, "BUMP_SFX");
+            choice.course = chosen + 1;
+            return PageStep::CLOSE;
+        }
+        if (chosen >= 0 && !race && runs[chosen].replay) {
             queueSound(sound, "BUMP_SFX");
             watchBestRun(ride, *runs[chosen].replay);
             screen.setCursorVisible(1);
@@ -270,4 +294,5 @@ void showRecordsPage(Ride& ride) {
         return PageStep::STAY;
     });
     pollInput(in);
+    return choice;
 }

@@ -59,10 +59,11 @@ void WorldRecords::showCourse(int c) {
     wantedList = c;
 }
 
-void WorldRecords::fetchSelected() {
+void WorldRecords::fetchSelected(bool race) {
     const std::vector<WorldRecord>& list = lists[course - 1];
     if (selected < 0 || selected >= static_cast<int>(list.size())) return;
     wantedRun = list[selected].id;
+    raceWanted = race;
 }
 
 void WorldRecords::poll() {
@@ -89,6 +90,7 @@ void WorldRecords::poll() {
                 const ReplayVerdict verdict = verifyReplay(*replay);
                 if (verdict.verified) {
                     verifiedRun = std::move(replay);
+                    verifiedForRace = raceWanted;
                     verifiedId = answer.id;
                     line = "Run " + std::to_string(answer.id) + " verified here";
                 } else {
@@ -136,10 +138,11 @@ void drawWorldView(BITMAP* buffer, const WorldRecords& world) {
         ttf_textprintf_aa(buffer, body, PLAYER_X, y, colour, "%s", r.player.c_str());
         ttf_textprintf_aa(buffer, body, TIME_X, y, colour, "%s", worldTimeText(r.time).c_str());
         ttf_textprintf_centre_aa(buffer, body, WORLD_WATCH_X, y, colour, "Watch");
+        ttf_textprintf_centre_aa(buffer, body, WORLD_RACE_X, y, colour, "Race");
     }
     ttf_textprintf_centre_aa(buffer, body, buffer->w / 2, WORLD_STATUS_Y, lit, "%s", world.line.c_str());
     ttf_textprintf_centre_aa(buffer, body, buffer->w / 2, PANEL_Y2 - 90, 0,
-                             "1 to 4 or a click choose the course. Up, Down and Enter or a click watch a run.");
+                             "1 to 4 or a click choose the course. Up, Down and Enter watch a run, R races it.");
     ttf_textprintf_centre_aa(buffer, body, buffer->w / 2, PANEL_Y2 - 55, 0, "W or Esc: back to your records.");
 }
 
@@ -147,7 +150,7 @@ int worldRowAt(int x, int y, int& column) {
     if (y < WORLD_FIRST_ROW_Y - 5) return -1;
     const int row = (y - WORLD_FIRST_ROW_Y + 5) / WORLD_ROW_SPACING;
     if (row >= WORLD_ROWS || x < PANEL_X1 || x > PANEL_X2) return -1;
-    column = x > WORLD_WATCH_X - 60 ? 1 : 0;
+    column = x > WORLD_RACE_X - 55 ? 2 : (x > WORLD_WATCH_X - 60 ? 1 : 0);
     return row;
 }
 

@@ -28,13 +28,15 @@ struct WorldRecords {
     int64_t wantedRun = 0;                           // a run to download once the client is free
     std::unique_ptr<Replay> verifiedRun;             // a downloaded run that passed verifyReplay
     int64_t verifiedId = 0;
+    bool verifiedForRace = false;                    // it was asked for to race, not to watch
+    bool raceWanted = false;
 
     // Sends replays/best-<course>.gdr under the player's name and key.
     void upload(int course);
     // Shows the World view of `course` and asks for its list (again).
     void showCourse(int course);
-    // Downloads the run on the selected row of the shown list.
-    void fetchSelected();
+    // Downloads the run on the selected row of the shown list, to watch or to race.
+    void fetchSelected(bool race);
     // Starts what waits and takes in an answer; a downloaded run is written to
     // replays/world-<id>.gdr, loaded and verified from there, then the file is removed.
     void poll();
@@ -42,7 +44,8 @@ struct WorldRecords {
 
 // The World view's picture over the page panel.
 void drawWorldView(BITMAP* buffer, const WorldRecords& world);
-// The row of the list under the point, or -1; `column` says which label: 0 the line, 1 Watch.
+// The row of the list under the point, or -1; `column` says which label: 0 the line, 1 Watch,
+// 2 Race.
 int worldRowAt(int x, int y, int& column);
 // The course tab under the point (1 to 4), or 0.
 int worldCourseAt(int x, int y);
@@ -53,3 +56,4 @@ constexpr int WORLD_ROW_SPACING = 36;
 constexpr int WORLD_ROWS = 10;
 constexpr int WORLD_STATUS_Y = WORLD_FIRST_ROW_Y + WORLD_ROWS * WORLD_ROW_SPACING + 15;
 constexpr int WORLD_WATCH_X = 740;
+constexpr int WORLD_RACE_X = 860;

@@ -1,14 +1,19 @@
 #include "screens/play_state.h"
 
+#include <utility>
+
 #include "assets/asset_registry.h"
 #include "audio/audio.h"
 #include "core/display.h"
+#include "core/play_clock.h"
 #include "engine/engine.h"
 #include "datafiles/records.h"
 #include "input/input.h"
+#include "options/play_options.h"
 #include "pages/selection_page.h"
 #include "replay/run_saving.h"
 #include "screens/intro_state.h"
+#include "view/ghost_view.h"
 #include "view/play_assets.h"
 #include "view/ride_view.h"
 
@@ -40,7 +45,17 @@ void CStatePlay::init() {
     loadPlayAssets();
     if (anvilPending) queueSound(sound, "ANVIL_SFX");
 
-    runSelectionPage(ride);
+    const SelectionOutcome chosen = runSelectionPage(ride);
+    // The ghost is worked out before the run starts, on a ride of its own: the run never sees it.
+    ghost.stop();
+    if (!world.leaveRequested && world.practiceMode == 0 && (chosen.raceBestRun || playOptions().ghosts)) {
+        GhostPath path;
+        const int32_t best = records().values[world.courseNumber - 1][RECORD_BEST_TIME];
+        // A world record is held to its own time; the kept best run to the records' best time.
+        const GhostSource source = chosen.raceRun ? ghostOfReplay(*chosen.raceRun, world.courseNumber, chosen.raceRun->summary.time, path)
+                                                  : loadBestRunGhost(world.courseNumber, best, path);
+        if (source == GhostSource::READY) ghost.start(std::move(path));
+    }
 
     screen.setCursorVisible(0);
     setMouseCapture(in, 1);
@@ -51,6 +66,7 @@ void CStatePlay::init() {
 
 void CStatePlay::cleanup() {
     saveFinishedRun(ride);
+    ghost.stop();
     ride.resetWorld();
     releaseAllAssets();
     display().confineMouse();
@@ -68,6 +84,19 @@ void CStatePlay::handleInput(CEngine* engine) {
     });
 }
 
-void CStatePlay::update(CEngine*) { ride.update(); }
+void CStatePlay::update(CEngine*) {
+    ride.update();
+    ghost.afterTick(ride.world, tickClock());
+}
 
-void CStatePlay::draw(CEngine*) { drawRideView(ride); }
+void CStatePlay::draw(CEngine*) {
+    if (!ghost.racing()) {
+        drawRideView(ride);
+        return;
+    }
+    GhostSight sight;
+    sight.pose = ghost.pose();
+    sight.juno = ghost.ghostIsJuno();
+    sight.splitShown = ghost.splitShown(PlayClock::now(), sight.split);
+    drawRideView(ride, &sight);
+}

@@ -4,13 +4,16 @@
 #pragma once
 
 #include "engine/state.h"
+#include "replay/ghost_path.h"
 #include "ride/ride.h"
 
 class CStatePlay : public CState {
 public:
     Ride ride;
+    // The best run raced in "DoziVar mode" when ghosts are on or the records page chose it.
+    GhostRace ghost;
 
-    void init() override;                       // records, assets, selection page, run start
+    void init() override;                       // records, assets, selection page, ghost, run start
     void cleanup() override;                    // the run saved, the world and every asset let go
     void pause() override {}
     void resume() override {}

@@ -43,6 +43,9 @@ void printHelp() {
         "  --export FILE     write the built course as a stored-course file and go on\n"
         "  --replay-out FILE write the ride as a replay file (see docs/replay-format.md;\n"
         "                    not with --seeds)\n"
+        "  --ghost FILE      ride with the ghost of this replay along, worked out as the game\n"
+        "                    works out a best run's ghost (a completed \"DoziVar mode\" run of\n"
+        "                    the same course that verifies); the ghost never changes the ride\n"
         "  --trace           print the world record after every tick instead of a summary:\n"
         "                    tick clock skierX skierY skierSpeed bodyAngle boardAngle monsterX\n"
         "                    monsterY deathCountdown livesLeft checkpointsPassed restartPoint\n"
@@ -140,6 +143,8 @@ int main(int argc, char** argv) {
             inputFile = value("--input");
         } else if (arg == "--export") {
             exportFile = value("--export");
+        } else if (arg == "--ghost") {
+            options.ghostReplay = value("--ghost");
         } else if (arg == "--replay-out") {
             replayFile = value("--replay-out");
         } else if (arg == "--trace") {
@@ -176,6 +181,7 @@ int main(int argc, char** argv) {
     // The export path is taken before the ride moves into its scratch folder.
     if (!exportFile.empty()) exportFile = std::filesystem::absolute(exportFile).string();
     if (!replayFile.empty()) replayFile = std::filesystem::absolute(replayFile).string();
+    if (!options.ghostReplay.empty()) options.ghostReplay = std::filesystem::absolute(options.ghostReplay).string();
 
     if (!startHeadlessLibrary()) { std::fprintf(stderr, "rider_bot: cannot start the library\n"); return 1; }
     RideWorkspace workspace(dataDir);
@@ -185,6 +191,10 @@ int main(int argc, char** argv) {
         options.seed = seed;
         RideSession ride(options);
         ride.buildCourse();
+        if (!ride.ghostProblem().empty()) {
+            std::fprintf(stderr, "rider_bot: %s\n", ride.ghostProblem().c_str());
+            return 1;
+        }
         std::string exportError;
         if (!exportFile.empty() && !ride.exportCourse(exportFile, exportError)) {
             std::fprintf(stderr, "rider_bot: %s\n", exportError.c_str());

@@ -27,6 +27,7 @@
 #include "netrecords/records_client.h"
 #include "options/records_options.h"
 #include "pages/world_records.h"
+#include "replay/ghost_path.h"
 #include "replay/run_saving.h"
 #include "support/screens_fixture.h"
 #include "support/temp_dir.h"
@@ -302,13 +303,24 @@ TEST_F(RecordsClientTest, TheWorldViewListsDrawsDownloadsAndVerifiesARun) {
     EXPECT_EQ(column, 1);
 
     world.selected = 0;
-    world.fetchSelected();
+    world.fetchSelected(false);
     pollUntil(world, [&] { return world.verifiedRun != nullptr || world.line.find("does not") != std::string::npos; });
     ASSERT_TRUE(world.verifiedRun) << world.line;
     EXPECT_EQ(world.verifiedId, 1);
     EXPECT_EQ(world.verifiedRun->summary.time, 3087);
     EXPECT_EQ(world.line, "Run 1 verified here");
+    EXPECT_FALSE(world.verifiedForRace);
     EXPECT_FALSE(dir.exists("replays/world-1.gdr")) << "the downloaded file is only kept while it is checked";
+
+    // Asked for to race: the same run, marked for the race, and its ghost can be worked out.
+    world.verifiedRun.reset();
+    world.fetchSelected(true);
+    pollUntil(world, [&] { return world.verifiedRun != nullptr || world.line.find("does not") != std::string::npos; });
+    ASSERT_TRUE(world.verifiedRun) << world.line;
+    EXPECT_TRUE(world.verifiedForRace);
+    GhostPath path;
+    EXPECT_EQ(ghostOfReplay(*world.verifiedRun, 1, world.verifiedRun->summary.time, path), GhostSource::READY);
+    EXPECT_FALSE(path.poses.empty());
 }
 
 TEST_F(RecordsClientTest, ADownloadThatIsNoReplayOrAListThatIsNoJsonIsOneLine) {
@@ -331,7 +343,7 @@ TEST_F(RecordsClientTest, ADownloadThatIsNoReplayOrAListThatIsNoJsonIsOneLine) {
     EXPECT_FALSE(world.listed[2]);
 
     world.lists[2] = {WorldRecord{1, "Juno", 3087, 5}};
-    world.fetchSelected();
+    world.fetchSelected(false);
     pollUntil(world, [&] { return world.line.find("no replay") != std::string::npos; });
     EXPECT_EQ(world.line.rfind("Run 5 is no replay of this game: ", 0), 0u) << world.line;
     EXPECT_FALSE(world.verifiedRun);
