@@ -3,7 +3,8 @@
 # to the same data as the game's work dir), the game rides a short course 1 to the finish in
 # "DoziVar mode", the player types the server's address on the options page, uploads the kept
 # best run from the records page with U and 1, and the server's top list, its leaderboard page in
-# a real browser and the game's World view all show the player's run.
+# a real browser and the game's World view all show the player's run; R on the World view races it
+# (downloaded, verified here, as the ghost of a run of course 1).
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -135,9 +136,22 @@ done
 e2e_log "lit pixels on the World view's first row: $lit"
 [ "${lit:-0}" -gt 20 ] || e2e_fail "the World view does not list the run"
 
-e2e_key Escape       # the World view
-e2e_key Escape       # the records page
-e2e_settle 300
+# R races the lit run: the page closes and a run of course 1 starts (the ride's snow in the
+# bottom corner), with the downloaded record, verified here, as its ghost; it ends by itself.
+e2e_key r
+raced=0
+for _ in $(seq 1 60); do
+    [ "$(e2e_pixel "$(e2e_shot wait-race)" 5 760)" = "255 255 255" ] && { raced=1; break; }
+    sleep 0.2
+done
+[ "$raced" = 1 ] || e2e_fail "R on the World view did not start a race"
+for _ in $(seq 1 150); do
+    [ "$(e2e_pixel "$(e2e_shot wait-selection)" 5 760)" = "255 255 255" ] || break
+    sleep 0.2
+done
+[ "$(e2e_pixel "$(e2e_shot after-race)" 5 760)" != "255 255 255" ] || e2e_fail "the race did not end"
+e2e_settle 500
+[ -f "$E2E_WORK/replays/world-1.gdr" ] && e2e_fail "the downloaded run was left in replays/"
 click_at 918 45      # quit
 e2e_wait_exit 10 || e2e_fail "the quit button did not end the game"
 e2e_expect_eq "$E2E_STATUS" 0 "exit status"
