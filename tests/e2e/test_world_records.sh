@@ -42,7 +42,8 @@ done
 [ -n "$port" ] || e2e_fail "the records server did not start: $(cat "$E2E_WORK/server.log")"
 e2e_log "records server on port $port"
 player="Juno-e2e"
-e2e_write_settings "$(printf '[game]\nfullscreen = 0\n[records]\nplayer = %s' "$player")"
+# Ghosts of kept best runs off: the only ghost a race can have is the world record's.
+e2e_write_settings "$(printf '[game]\nfullscreen = 0\nghosts = off\n\n[records]\nplayer = %s' "$player")"
 
 click_at() {
     e2e_mouse_move "$1" "$2"
@@ -137,7 +138,9 @@ e2e_log "lit pixels on the World view's first row: $lit"
 [ "${lit:-0}" -gt 20 ] || e2e_fail "the World view does not list the run"
 
 # R races the lit run: the page closes and a run of course 1 starts (the ride's snow in the
-# bottom corner), with the downloaded record, verified here, as its ghost; it ends by itself.
+# bottom corner), with the downloaded record, verified here, as its ghost; it ends by itself. The
+# kept best run is moved away first, so nothing but the download can be raced.
+mv "$E2E_WORK/replays/best-1.gdr" "$E2E_WORK/best-1.kept"
 e2e_key r
 raced=0
 for _ in $(seq 1 60); do
@@ -152,6 +155,7 @@ done
 [ "$(e2e_pixel "$(e2e_shot after-race)" 5 760)" != "255 255 255" ] || e2e_fail "the race did not end"
 e2e_settle 500
 [ -f "$E2E_WORK/replays/world-1.gdr" ] && e2e_fail "the downloaded run was left in replays/"
+grep -q "^ghosts *= *off" "$E2E_WORK/settings.ini" || e2e_fail "racing a world record changed the ghost setting"
 click_at 918 45      # quit
 e2e_wait_exit 10 || e2e_fail "the quit button did not end the game"
 e2e_expect_eq "$E2E_STATUS" 0 "exit status"
