@@ -5,7 +5,7 @@
 #
 #   bash fuzz/run.sh [seconds per target] [target ...]
 #
-# Targets: fuzz_tuning fuzz_course_file fuzz_records fuzz_replay (all by default). Seeds come from
+# Targets: fuzz_tuning fuzz_course_file fuzz_records fuzz_replay fuzz_gdcourse (all by default). Seeds come from
 # fuzz/seeds/<target>; the growing corpus and any crash inputs stay in build-fuzz/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,7 +13,7 @@ build="${GD_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-180}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_tuning fuzz_course_file fuzz_records fuzz_replay)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_tuning fuzz_course_file fuzz_records fuzz_replay fuzz_gdcourse)
 
 flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
