@@ -25,6 +25,7 @@ enum OptionId {
     OPT_REPLAY,
     OPT_VERIFY,
     OPT_SCALE,
+    OPT_COURSE,
 };
 
 struct OptionRow {
@@ -45,6 +46,7 @@ const OptionRow OPTIONS[] = {
     {"replay", "FILE", OPT_REPLAY, "watch the recorded run FILE (P pauses, Esc leaves), then exit"},
     {"verify", "FILE", OPT_VERIFY, "ride the recorded run FILE again without display or sound and print its\n"
                                    "                  result; exit 0 verified, 1 it differs, 2 not a usable replay"},
+    {"course", "FILE", OPT_COURSE, "ride your own course FILE (.gdcourse) at once, as Juno in DoziVar mode"},
     {"help", nullptr, OPT_HELP, "show this help and exit"},
     {"version", nullptr, OPT_VERSION, "show the version and exit"},
 };
@@ -136,8 +138,9 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, st
                 break;
             case OPT_REPLAY:
             case OPT_VERIFY:
+            case OPT_COURSE:
                 if (*optarg == '\0') return mistake(program, std::string("option '") + argv[before] + "' needs a file", err);
-                (id == OPT_REPLAY ? options.replayFile : options.verifyFile) = optarg;
+                (id == OPT_REPLAY ? options.replayFile : id == OPT_VERIFY ? options.verifyFile : options.courseFile) = optarg;
                 break;
             case ':':
             default: {
@@ -150,6 +153,9 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, st
     if (optind < argc) return mistake(program, std::string("unexpected argument '") + argv[optind] + "'", err);
     if (!options.replayFile.empty() && !options.verifyFile.empty()) {
         return mistake(program, "--replay and --verify do not go together", err);
+    }
+    if (!options.courseFile.empty() && (!options.replayFile.empty() || !options.verifyFile.empty())) {
+        return mistake(program, "--course does not go with --replay or --verify", err);
     }
     return parsed;
 }

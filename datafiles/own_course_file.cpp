@@ -2,12 +2,14 @@
 // checked against its bound and against the bytes left before it is read.
 #include "datafiles/own_course_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "base/atomic_file.h"
+#include "base/paths.h"
 
 namespace {
 
@@ -258,4 +260,68 @@ std::string ownCourseId(const OwnCourse& c) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
+}
+
+const char* const OWN_COURSE_SUFFIX = ".gdcourse";
+
+namespace {
+constexpr const char* BEST_HEADER = "grand-descent best 1\n";
+// More than two hours of hundredths is no best time a replay could prove.
+constexpr int32_t MAX_BEST_TIME = 2 * 60 * 60 * 100;
+
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+}  // namespace
+
+std::string ownCoursesFolder() { return recordsFolderPath("courses"); }
+
+std::vector<std::string> listOwnCourses(size_t limit) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(ownCoursesFolder(), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= std::strlen(OWN_COURSE_SUFFIX) || !endsWith(name, OWN_COURSE_SUFFIX)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        found.push_back(it->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    if (found.size() > limit) found.resize(limit);
+    return found;
+}
+
+std::string ownBestPath(const std::string& coursePath) {
+    if (endsWith(coursePath, OWN_COURSE_SUFFIX)) {
+        return coursePath.substr(0, coursePath.size() - std::strlen(OWN_COURSE_SUFFIX)) + ".best";
+    }
+    return coursePath + ".best";
+}
+
+std::string ownBestReplayPath(const std::string& id) { return recordsFolderPath("replays/course-" + id + "-best.gdr"); }
+
+int32_t loadOwnBest(const std::string& bestPath, const std::string& id) {
+    std::string text;
+    if (!readWholeFile(bestPath, text) || text.size() > 128) return -1;
+    const std::string header = BEST_HEADER;
+    if (text.compare(0, header.size(), header) != 0) return -1;
+    const std::string line = text.substr(header.size());
+    if (line.size() < id.size() + 3 || line.compare(0, id.size(), id) != 0 || line[id.size()] != ' ' || line.back() != '\n') {
+        return -1;
+    }
+    int64_t time = 0;
+    const std::string digits = line.substr(id.size() + 1, line.size() - id.size() - 2);
+    if (digits.empty() || digits.size() > 9) return -1;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        time = time * 10 + (c - '0');
+    }
+    return time <= MAX_BEST_TIME ? static_cast<int32_t>(time) : -1;
+}
+
+bool saveOwnBest(const std::string& bestPath, const std::string& id, int32_t time, std::string& error) {
+    const FileWriteResult result = writeFileAtomically(bestPath, BEST_HEADER + id + " " + std::to_string(time) + "\n");
+    if (!result.ok()) error = failedSaveMessage(bestPath, result);
+    return result.ok();
 }

@@ -62,3 +62,21 @@ bool saveOwnCourse(const std::string& path, const OwnCourse& course, std::string
 // Sixteen hex digits that name the course's ground, objects and base course: a best time or a
 // replay set on one course never counts for an edited one.
 std::string ownCourseId(const OwnCourse& course);
+
+// ---- where own courses live, and their best times ----
+
+// The file name ending of an own course.
+extern const char* const OWN_COURSE_SUFFIX;   // ".gdcourse"
+// The player's courses: "courses/" beside the records file (recordsFolderPath).
+std::string ownCoursesFolder();
+// The course files in that folder (only regular files ending in .gdcourse), sorted by name; at
+// most `limit` of them.
+std::vector<std::string> listOwnCourses(size_t limit);
+// "<folder>/<stem>.best" for "<folder>/<stem>.gdcourse" (any other name: the name + ".best").
+std::string ownBestPath(const std::string& coursePath);
+// The best run's replay: "replays/course-<id>-best.gdr" beside the records.
+std::string ownBestReplayPath(const std::string& id);
+// The best time in hundredths kept in `bestPath` for the course `id`; -1 when there is none, the
+// file is damaged, or it holds the best of another version of the course.
+int32_t loadOwnBest(const std::string& bestPath, const std::string& id);
+bool saveOwnBest(const std::string& bestPath, const std::string& id, int32_t time, std::string& error);

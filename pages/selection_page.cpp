@@ -9,6 +9,7 @@
 #include "input/input.h"
 #include "pages/help_page.h"
 #include "pages/options_page.h"
+#include "pages/own_courses_page.h"
 #include "pages/page_keys.h"
 #include "pages/page_loop.h"
 #include "pages/records_page.h"
@@ -117,6 +118,7 @@ void runSelectionPage(Ride& ride) {
     const int h = system.screenHeight();
 
     world.leaveRequested = 0;
+    ride.own.active = false;
     blitByTag(screen.backBuffer, "LEV_SEL_IMG", 0, 0, 0, 0, w, h);
 
     runPage([&] {
@@ -147,6 +149,7 @@ void runSelectionPage(Ride& ride) {
         if (queryAction(in, F1_PRESSED)) showHelpPage();
         if (queryAction(in, F2_PRESSED)) showRecordsPage(ride);
         if (queryAction(in, F3_PRESSED)) showOptionsPage();
+        if (queryAction(in, F5_PRESSED) && showOwnCoursesPage(ride)) return PageStep::CLOSE;
         if (world.courseNumber >= 1 && world.courseNumber <= 4 && clicked) {
             done = true;
             queueSound(sound, "BUMP_SFX");
@@ -161,7 +164,7 @@ void runSelectionPage(Ride& ride) {
         const int sway = 16 - ((PlayClock::now() >> 1) & 31);
         ttf_textprintf_centre_aa(buffer, fontRegistry().get("ANKLE_HG_TTF"), w / 2 - 16 + (sway < 0 ? -sway : sway),
                                  h - 50, 0, "Press F1 for Help!");
-        ttf_textprintf_right_aa(buffer, fontRegistry().get("ANKLE_LG_TTF"), w - 24, h - 34, 0, "F2 Records   F3 Options");
+        ttf_textprintf_right_aa(buffer, fontRegistry().get("ANKLE_LG_TTF"), w - 24, h - 34, 0, "F2 Records   F3 Options   F5 Your Courses");
         screen.present();
         return done ? PageStep::CLOSE : PageStep::STAY;
     });

@@ -1,5 +1,7 @@
 #include "screens/play_state.h"
 
+#include <cstdio>
+
 #include "assets/asset_registry.h"
 #include "audio/audio.h"
 #include "core/display.h"
@@ -40,7 +42,18 @@ void CStatePlay::init() {
     loadPlayAssets();
     if (anvilPending) queueSound(sound, "ANVIL_SFX");
 
-    runSelectionPage(ride);
+    if (!ownCourseFirst.empty()) {
+        const std::string failure = ride.chooseOwnCourse(ownCourseFirst);
+        ownCourseFirst.clear();
+        world.leaveRequested = 0;
+        // The file was read at launch; one changed since then goes to the selection instead.
+        if (!failure.empty()) {
+            std::fprintf(stderr, "grand-descent: %s\n", failure.c_str());
+            runSelectionPage(ride);
+        }
+    } else {
+        runSelectionPage(ride);
+    }
 
     screen.setCursorVisible(0);
     setMouseCapture(in, 1);

@@ -3,12 +3,17 @@
 // the run ends or is left, and draws the ride.
 #pragma once
 
+#include <string>
+
 #include "engine/state.h"
 #include "ride/ride.h"
 
 class CStatePlay : public CState {
 public:
     Ride ride;
+    // A course file to ride at once, without the selection (--course); the next entry of the
+    // state rides it, later ones open the selection again. Checked before it is given.
+    std::string ownCourseFirst;
 
     void init() override;                       // records, assets, selection page, run start
     void cleanup() override;                    // the run saved, the world and every asset let go

@@ -251,3 +251,61 @@ TEST(OwnCourseFile, FuzzSeedsReadAsCourses) {
     }
 }
 }  // namespace
+
+namespace {
+
+TEST(OwnCourseBest, KeepsTheTimeOfThisCourseOnly) {
+    ScopedTempDir dir;
+    const std::string id = ownCourseId(*sampleCourse());
+    std::string error;
+    ASSERT_TRUE(saveOwnBest("mine.best", id, 4523, error)) << error;
+    EXPECT_EQ(loadOwnBest("mine.best", id), 4523);
+    EXPECT_EQ(loadOwnBest("mine.best", "0123456789abcdef"), -1) << "an edited course has no best yet";
+    EXPECT_EQ(loadOwnBest("none.best", id), -1);
+
+    const struct {
+        const char* what;
+        std::string text;
+        int32_t expected;
+    } files[] = {
+        {"as written", "grand-descent best 1\n" + id + " 12\n", 12},
+        {"zero", "grand-descent best 1\n" + id + " 0\n", 0},
+        {"two hours", "grand-descent best 1\n" + id + " 720000\n", 720000},
+        {"past two hours", "grand-descent best 1\n" + id + " 720001\n", -1},
+        {"negative", "grand-descent best 1\n" + id + " -5\n", -1},
+        {"no number", "grand-descent best 1\n" + id + " \n", -1},
+        {"huge number", "grand-descent best 1\n" + id + " 99999999999999\n", -1},
+        {"no end of line", "grand-descent best 1\n" + id + " 12", -1},
+        {"another header", "grand-descent best 2\n" + id + " 12\n", -1},
+        {"trailing line", "grand-descent best 1\n" + id + " 12\nmore\n", -1},
+        {"empty", "", -1},
+    };
+    for (const auto& f : files) {
+        dir.writeFile("case.best", f.text);
+        EXPECT_EQ(loadOwnBest("case.best", id), f.expected) << f.what;
+    }
+}
+
+TEST(OwnCourseBest, PathsSitBesideTheCourseAndTheRecords) {
+    EXPECT_EQ(ownBestPath("courses/hill.gdcourse"), "courses/hill.best");
+    EXPECT_EQ(ownBestPath("/a/b.c/x.gdcourse"), "/a/b.c/x.best");
+    EXPECT_EQ(ownBestPath("odd-name"), "odd-name.best");
+    EXPECT_EQ(ownBestReplayPath("00ff"), "replays/course-00ff-best.gdr");
+    EXPECT_EQ(ownCoursesFolder(), "courses");
+}
+
+TEST(OwnCourseBest, ListsOnlyCourseFilesSorted) {
+    ScopedTempDir dir;
+    dir.writeFile("courses/b.gdcourse", "x");
+    dir.writeFile("courses/a.gdcourse", "x");
+    dir.writeFile("courses/a.best", "x");
+    dir.writeFile("courses/.gdcourse", "x");
+    dir.writeFile("courses/folder.gdcourse/inside", "x");
+    const std::vector<std::string> found = listOwnCourses(10);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], "courses/a.gdcourse");
+    EXPECT_EQ(found[1], "courses/b.gdcourse");
+    EXPECT_EQ(listOwnCourses(1).size(), 1u);
+}
+
+}  // namespace

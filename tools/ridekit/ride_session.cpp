@@ -13,6 +13,7 @@
 #include "core/display.h"
 #include "engine/engine.h"
 #include "core/timer.h"
+#include "datafiles/own_course_file.h"
 #include "input/input.h"
 #include "input/ride_controls.h"
 #include "ride/ride.h"
@@ -95,6 +96,7 @@ void RideSession::buildCourse() {
     world.practiceMode = options.practice ? 1 : 0;
     world.characterIsJuno = options.juno ? 1 : 0;
     world.leaveRequested = 0;
+    if (options.ownCourse) riding->chooseOwnCourse(*options.ownCourse, "");
     srand(options.seed);
     riding->startNewRun();
     audio().pendingSounds.clear();
@@ -189,6 +191,15 @@ BITMAP* RideSession::drawFrame() {
 
 bool RideSession::exportCourse(const std::string& path, std::string& error) const {
     return saveStoredCourse(path, riding->course, error);
+}
+
+bool RideSession::exportOwnCourse(const std::string& path, const std::string& name, std::string& error) const {
+    auto own = std::make_unique<OwnCourse>();
+    own->name = name;
+    own->author = "rider_bot";
+    own->baseCourse = riding->world.courseNumber;
+    own->course = riding->course;
+    return saveOwnCourse(path, *own, error);
 }
 
 RideWorkspace::RideWorkspace(const std::string& dataDir) {

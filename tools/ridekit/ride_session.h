@@ -10,6 +10,7 @@
 #include "core/headless_system_driver.h"
 
 class Ride;
+struct OwnCourse;
 
 // The player's hand during one tick.
 struct TickInput {
@@ -29,6 +30,9 @@ struct RideOptions {
     bool practice = false;
     bool juno = true;
     Hand hand = Hand::MOUSE;
+    // A player's course to ride instead of a drawn one (its base course replaces `course`); it
+    // must outlive the session.
+    const OwnCourse* ownCourse = nullptr;
 };
 
 struct RideSummary {
@@ -67,6 +71,9 @@ public:
     // Writes the built course in the stored-course format (16384 bytes); false with the reason
     // in `error`.
     bool exportCourse(const std::string& path, std::string& error) const;
+    // Writes the built course as an own course file (.gdcourse) under `name`, based on the
+    // course ridden; false with the reason in `error`.
+    bool exportOwnCourse(const std::string& path, const std::string& name, std::string& error) const;
 
     Ride& ride() const { return *riding; }
 
