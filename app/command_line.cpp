@@ -26,6 +26,7 @@ enum OptionId {
     OPT_VERIFY,
     OPT_SCALE,
     OPT_COURSE,
+    OPT_EDIT,
 };
 
 struct OptionRow {
@@ -47,6 +48,8 @@ const OptionRow OPTIONS[] = {
     {"verify", "FILE", OPT_VERIFY, "ride the recorded run FILE again without display or sound and print its\n"
                                    "                  result; exit 0 verified, 1 it differs, 2 not a usable replay"},
     {"course", "FILE", OPT_COURSE, "ride your own course FILE (.gdcourse) at once, as Juno in DoziVar mode"},
+    {"edit", nullptr, OPT_EDIT, "open the course editor; with a FILE after it, on that course (a new\n"
+                                "                  course is saved there)"},
     {"help", nullptr, OPT_HELP, "show this help and exit"},
     {"version", nullptr, OPT_VERSION, "show the version and exit"},
 };
@@ -119,6 +122,7 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, st
                 parsed.exitNow = true;
                 return parsed;
             case OPT_WINDOWED: options.fullscreenOverride = 0; break;
+            case OPT_EDIT: options.edit = true; break;
             case OPT_FULLSCREEN: options.fullscreenOverride = 1; break;
             case OPT_DATADIR:
             case OPT_USERDIR:
@@ -150,12 +154,17 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, st
             }
         }
     }
+    // --edit takes the one argument left over as its course file.
+    if (options.edit && optind + 1 == argc && *argv[optind] != '\0') options.editFile = argv[optind++];
     if (optind < argc) return mistake(program, std::string("unexpected argument '") + argv[optind] + "'", err);
     if (!options.replayFile.empty() && !options.verifyFile.empty()) {
         return mistake(program, "--replay and --verify do not go together", err);
     }
     if (!options.courseFile.empty() && (!options.replayFile.empty() || !options.verifyFile.empty())) {
         return mistake(program, "--course does not go with --replay or --verify", err);
+    }
+    if (options.edit && (!options.courseFile.empty() || !options.replayFile.empty() || !options.verifyFile.empty())) {
+        return mistake(program, "--edit does not go with --course, --replay or --verify", err);
     }
     return parsed;
 }

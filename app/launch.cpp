@@ -68,6 +68,14 @@ int launchGame(int argc, char* argv[]) {
         playState().ownCourseFirst = options.courseFile;
         first = &playState();
     }
+    if (options.edit) {
+        const std::string failure = playState().editFirst(options.editFile);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "grand-descent: %s\n", failure.c_str());
+            return 2;
+        }
+        first = &playState();
+    }
     if (!options.replayFile.empty()) {
         first = openReplay(options.replayFile);
         if (!first) return 2;

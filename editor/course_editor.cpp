@@ -62,7 +62,7 @@ OwnCourse flatSlope(int base) {
     c.name = "Plain slope";
     for (int i = 0; i < COURSE_POINTS; ++i) {
         c.course.courseHeight[i] = 1000 + i * 8;
-        c.course.courseObject[i] = i > 0 && i % 400 == 0 ? OBJECT_CHECKPOINT : OBJECT_NONE;
+        c.course.courseObject[i] = i == FLAT_SLOPE_FINISH ? OBJECT_CHECKPOINT : OBJECT_NONE;
     }
     return c;
 }

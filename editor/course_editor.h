@@ -29,7 +29,9 @@ void limitSteps(CourseArrays& course, int anchor);
 void smoothStretch(CourseArrays& course, int first, int last);
 
 // A new course: a fresh draw of a shipped course from its tuning (rand() must be seeded) with the
-// ground levelled after its finish, or a plain slope with checkpoints every 400 points.
+// ground levelled after its finish, or a plain slope with nothing on it but the finishing
+// checkpoint at point FLAT_SLOPE_FINISH.
+constexpr int FLAT_SLOPE_FINISH = 2040;
 OwnCourse drawnCourse(const TuningVars& tuning, int base);
 OwnCourse flatSlope(int base);
 

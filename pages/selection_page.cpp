@@ -7,6 +7,7 @@
 #include "core/play_clock.h"
 #include "core/system_driver.h"
 #include "input/input.h"
+#include "pages/editor_page.h"
 #include "pages/help_page.h"
 #include "pages/options_page.h"
 #include "pages/own_courses_page.h"
@@ -149,6 +150,11 @@ void runSelectionPage(Ride& ride) {
         if (queryAction(in, F1_PRESSED)) showHelpPage();
         if (queryAction(in, F2_PRESSED)) showRecordsPage(ride);
         if (queryAction(in, F3_PRESSED)) showOptionsPage();
+        if (queryAction(in, F4_PRESSED)) {
+            if (runEditorPage(ride)) return PageStep::CLOSE;
+            screen.setCursorVisible(1);
+            setMouseCapture(in, 0);
+        }
         if (queryAction(in, F5_PRESSED) && showOwnCoursesPage(ride)) return PageStep::CLOSE;
         if (world.courseNumber >= 1 && world.courseNumber <= 4 && clicked) {
             done = true;
@@ -164,7 +170,7 @@ void runSelectionPage(Ride& ride) {
         const int sway = 16 - ((PlayClock::now() >> 1) & 31);
         ttf_textprintf_centre_aa(buffer, fontRegistry().get("ANKLE_HG_TTF"), w / 2 - 16 + (sway < 0 ? -sway : sway),
                                  h - 50, 0, "Press F1 for Help!");
-        ttf_textprintf_right_aa(buffer, fontRegistry().get("ANKLE_LG_TTF"), w - 24, h - 34, 0, "F2 Records   F3 Options   F5 Your Courses");
+        ttf_textprintf_right_aa(buffer, fontRegistry().get("ANKLE_LG_TTF"), w - 24, h - 34, 0, "F2 Records   F3 Options   F4 Editor   F5 Your Courses");
         screen.present();
         return done ? PageStep::CLOSE : PageStep::STAY;
     });

@@ -61,6 +61,16 @@ void Ride::chooseOwnCourse(const OwnCourse& file, const std::string& path) {
     world.courseNumber = file.baseCourse;
 }
 
+void Ride::startFromPoint(int point) {
+    if (point <= 0) return;
+    if (point >= COURSE_POINTS) point = COURSE_POINTS - 1;
+    int32_t passed = 0;
+    for (int i = 0; i < point; ++i) passed += course.courseObject[i] == OBJECT_CHECKPOINT ? 1 : 0;
+    world.checkpointsPassed = passed;
+    world.restartPoint = point;
+    placeSkier();
+}
+
 void Ride::startReplayedRun(const Replay& replay) {
     tuning = replay.tuning;
     own.active = false;

@@ -58,6 +58,9 @@ public:
     // The same for a course already read (and checked); `path` names its best time's file ("" keeps
     // no best time).
     void chooseOwnCourse(const OwnCourse& course, const std::string& path);
+    // Moves the rider of a run just started to course point `point`, as if every checkpoint
+    // before it had been passed (the editor's "ride from here"; such a run is not recorded).
+    void startFromPoint(int point);
     // The run start of a recorded run, on the recording's tuning and course; the tape then plays
     // the recording back. `replay` must outlive the playback.
     void startReplayedRun(const Replay& replay);

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "datafiles/records.h"
 #include "input/input.h"
+#include "pages/editor_page.h"
 #include "pages/selection_page.h"
 #include "replay/run_saving.h"
 #include "screens/intro_state.h"
@@ -51,6 +52,12 @@ void CStatePlay::init() {
             std::fprintf(stderr, "grand-descent: %s\n", failure.c_str());
             runSelectionPage(ride);
         }
+    } else if (editorFirst || editorAwaitsRide()) {
+        // Back from a ride of the edited course, or the editor asked for at launch; leaving the
+        // editor goes on to the selection.
+        editorFirst = false;
+        world.leaveRequested = 0;
+        if (!runEditorPage(ride)) runSelectionPage(ride);
     } else {
         runSelectionPage(ride);
     }
@@ -59,7 +66,19 @@ void CStatePlay::init() {
     setMouseCapture(in, 1);
     if (ride.startNewRun() == 0) screen.confineMouse();
     sound.selectSong(world.courseNumber - 1);
-    startRunRecording(ride);
+    // The editor's ride from the middle of the course is not a run to keep.
+    const int from = ride.own.active && editorAwaitsRide() ? editorRideStart() : 0;
+    if (from > 0) {
+        ride.startFromPoint(from);
+    } else {
+        startRunRecording(ride);
+    }
+}
+
+std::string CStatePlay::editFirst(const std::string& path) {
+    const std::string failure = openEditor(path);
+    editorFirst = failure.empty();
+    return failure;
 }
 
 void CStatePlay::cleanup() {
@@ -76,8 +95,9 @@ void CStatePlay::handleInput(CEngine* engine) {
     // world that the new run set up.
     if (ride.world.leaveRequested) engine->changeState(&playState());
 
+    // Esc during a ride of the edited course goes back to the editor.
     ride.inputStep([engine] {
-        if (engine) engine->changeState(&introState());
+        if (engine) engine->changeState(editorAwaitsRide() ? static_cast<CState*>(&playState()) : &introState());
     });
 }
 

@@ -14,6 +14,9 @@ public:
     // A course file to ride at once, without the selection (--course); the next entry of the
     // state rides it, later ones open the selection again. Checked before it is given.
     std::string ownCourseFirst;
+    // The next entry opens the course editor on the course file at `path` rather than the
+    // selection (--edit). "" when the editor holds it, otherwise one line saying why not.
+    std::string editFirst(const std::string& path);
 
     void init() override;                       // records, assets, selection page, run start
     void cleanup() override;                    // the run saved, the world and every asset let go
@@ -24,6 +27,9 @@ public:
     void handleInput(CEngine* engine) override;
     void update(CEngine* engine) override;
     void draw(CEngine* engine) override;
+
+private:
+    bool editorFirst = false;
 };
 
 CStatePlay& playState();

@@ -259,3 +259,8 @@ void drawRideView(Ride& ride) {
     drawModeLabel(buffer, world, livesShown, h);
     screen.present();
 }
+
+void drawCourseBackdrop(BITMAP* buffer, const Ride& ride) {
+    blitByTag(buffer, "BG_IMG", 0, 0, 0, 0, buffer->w, buffer->h);
+    drawCourseStretch(buffer, ride, buffer->w, buffer->h);
+}

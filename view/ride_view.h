@@ -7,3 +7,8 @@
 class Ride;
 
 void drawRideView(Ride& ride);
+
+struct BITMAP;
+// The background and the course as the play screen draws them, seen from the ride's camera, with
+// nothing of the rider, the monster or the overlay (the course editor's picture).
+void drawCourseBackdrop(BITMAP* buffer, const Ride& ride);

@@ -33,6 +33,9 @@ TEST(CourseEditor, PlainSlopeIsRideableAndSaves) {
     std::string detail;
     EXPECT_EQ(checkOwnCourse(c, detail), OwnCourseStatus::OK) << detail;
     EXPECT_EQ(c.baseCourse, 3);
+    for (int i = 0; i < COURSE_POINTS; ++i) {
+        EXPECT_EQ(c.course.courseObject[i], i == editor::FLAT_SLOPE_FINISH ? OBJECT_CHECKPOINT : OBJECT_NONE) << i;
+    }
 }
 
 TEST(CourseEditor, EveryEditKeepsTheCourseRideable) {
