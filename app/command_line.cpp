@@ -45,8 +45,9 @@ const OptionRow OPTIONS[] = {
     {"datadir", "DIR", OPT_DATADIR, "read the game's data from DIR"},
     {"userdir", "DIR", OPT_USERDIR, "keep settings, controls, records and log in DIR"},
     {"replay", "FILE", OPT_REPLAY, "watch the recorded run FILE (P pauses, Esc leaves), then exit"},
-    {"verify", "FILE", OPT_VERIFY, "ride the recorded run FILE again without display or sound and print its\n"
-                                   "                  result; exit 0 verified, 1 it differs, 2 not a usable replay"},
+    {"verify", "FILE", OPT_VERIFY, "hold the recorded run FILE to the installed courses and ride it again\n"
+                                   "                  without display or sound; exit 0 verified, 1 refused or it\n"
+                                   "                  differs, 2 not a usable replay"},
     {"course", "FILE", OPT_COURSE, "ride your own course FILE (.gdcourse) at once, as Juno in DoziVar mode"},
     {"edit", nullptr, OPT_EDIT, "open the course editor; with a FILE after it, on that course (a new\n"
                                 "                  course is saved there)"},

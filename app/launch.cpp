@@ -39,14 +39,21 @@ int launchGame(int argc, char* argv[]) {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv, std::cout, std::cerr);
     if (parsed.exitNow) return parsed.exitStatus;
     const LaunchOptions& options = parsed.options;
-    // A replay carries its course and tuning: checking it needs no folders, display or sound.
-    if (!options.verifyFile.empty()) return verifyReplayFile(options.verifyFile, stdout, stderr);
-
     FolderRequest request;
     request.dataDir = options.dataDir;
     request.userDir = options.userDir;
     GameFolders folders;
     std::string failure = chooseGameFolders(request, FolderEnvironment::current(), folders);
+    // A replay is held to the installed data; checking it needs no player's folders, display or
+    // sound.
+    if (!options.verifyFile.empty()) {
+        if (!failure.empty()) {
+            std::cerr << failure << std::endl;
+            return 2;
+        }
+        setGameFolders(folders);
+        return verifyReplayFile(options.verifyFile, stdout, stderr);
+    }
     if (failure.empty()) failure = preparePlayerFolders(folders);
     // Without data or a place for the player's files the game could only show a dead screen.
     if (!failure.empty()) {

@@ -1,5 +1,6 @@
 #include "course/course_generation.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,6 +18,9 @@ int64_t gapSpread(const TuningVars& t) {
     return spread > 0 ? spread : 1;
 }
 
+// The roughness of draw k (1 to 99).
+int32_t roughness(const TuningVars& t, int k) { return truncToInt(t.cvar_levelJaggedPower * 0.01 * k); }
+
 // One in-place pass; true when it changed a height.
 bool smoothOnce(int32_t* h) {
     bool changed = false;
@@ -31,6 +35,27 @@ bool smoothOnce(int32_t* h) {
 
 }  // namespace
 
+ObstacleSpacing obstacleSpacing(const TuningVars& tuning) {
+    // rand() % spread never reaches RAND_MAX + 1, however wide the spread.
+    const int64_t drawn = std::min<int64_t>(gapSpread(tuning), int64_t{RAND_MAX} + 1) - 1;
+    // A gap g puts the next object g + 1 points on; a negative gap puts it on the next point.
+    ObstacleSpacing s;
+    s.firstLow = std::max<int64_t>(tuning.cvar_levelFirstObstMinDist, 0);
+    s.firstHigh = std::max<int64_t>(int64_t{tuning.cvar_levelFirstObstMinDist} + drawn, 0);
+    s.stepLow = std::max<int64_t>(tuning.cvar_levelMinObstDist, 0) + 1;
+    s.stepHigh = std::max<int64_t>(int64_t{tuning.cvar_levelMinObstDist} + drawn, 0) + 1;
+    return s;
+}
+
+RoughnessBand roughnessBand(const TuningVars& tuning) {
+    RoughnessBand band{roughness(tuning, 1), roughness(tuning, 1)};
+    for (int k = 2; k <= 99; ++k) {
+        band.low = std::min(band.low, roughness(tuning, k));
+        band.high = std::max(band.high, roughness(tuning, k));
+    }
+    return band;
+}
+
 void drawCourse(const TuningVars& tuning, CourseArrays& course) {
     const int64_t spread = gapSpread(tuning);
     int64_t gap = std::rand() % spread + tuning.cvar_levelFirstObstMinDist;
@@ -42,8 +67,7 @@ void drawCourse(const TuningVars& tuning, CourseArrays& course) {
         } else {
             course.courseObject[i] = OBJECT_NONE;
         }
-        const int k = std::rand() % 99 + 1;
-        const int32_t rough = truncToInt(tuning.cvar_levelJaggedPower * 0.01 * k);
+        const int32_t rough = roughness(tuning, std::rand() % 99 + 1);
         course.courseHeight[i] = wrapAdd(wrapMul(i, tuning.cvar_levelSteepness), rough);
     }
 

@@ -8,6 +8,23 @@
 #include "datafiles/course_file.h"
 #include "datafiles/tuning_vars.h"
 
+#include <cstdint>
+
+// Where drawCourse can place objects: the first at a point in [firstLow, firstHigh], each later
+// one [stepLow, stepHigh] points after the one before. A placement may draw "no object".
+struct ObstacleSpacing {
+    int64_t firstLow, firstHigh;
+    int64_t stepLow, stepHigh;
+};
+ObstacleSpacing obstacleSpacing(const TuningVars& tuning);
+
+// The roughness drawCourse adds to the slope's straight line, before smoothing: from `low` to
+// `high` (smoothing averages, so every smoothed point stays within it too).
+struct RoughnessBand {
+    int32_t low, high;
+};
+RoughnessBand roughnessBand(const TuningVars& tuning);
+
 // Fills the whole course from rand(): objects at random gaps, heights down the slope with a
 // random roughness, then smoothed.
 void drawCourse(const TuningVars& tuning, CourseArrays& course);

@@ -23,18 +23,26 @@ std::string storedCoursePath(int courseNumber) {
     return nativePath("data\\states\\bin-" + std::to_string(courseNumber) + ".hmb");
 }
 
-void overlayStoredCourse(const std::string& path, CourseArrays& course) {
+StoredCourseCover overlayStoredCourse(const std::string& path, CourseArrays& course) {
+    StoredCourseCover cover;
     PACKFILE* file = pack_fopen(path.c_str(), F_READ);
-    if (!file) return;
+    if (!file) return cover;
     unsigned char bytes[COURSE_FILE_BYTES];
     long got = pack_fread(bytes, COURSE_FILE_BYTES, file);
     pack_fclose(file);
     if (got < 0) got = 0;
     for (int i = 0; i < COURSE_POINTS; ++i) {
         const long at = 8L * i;
-        if (at + 4 <= got) course.courseHeight[i] = readLittleEndian(bytes + at);
-        if (at + 8 <= got) course.courseObject[i] = readLittleEndian(bytes + at + 4);
+        if (at + 4 <= got) {
+            course.courseHeight[i] = readLittleEndian(bytes + at);
+            cover.heights = i + 1;
+        }
+        if (at + 8 <= got) {
+            course.courseObject[i] = readLittleEndian(bytes + at + 4);
+            cover.objects = i + 1;
+        }
     }
+    return cover;
 }
 
 bool saveStoredCourse(const std::string& path, const CourseArrays& course, std::string& error) {

@@ -26,8 +26,15 @@ struct CourseArrays {
 // The stored course of course n, as the game names it ("data\\states\\bin-<n>.hmb", native).
 std::string storedCoursePath(int courseNumber);
 
+// How much of a course a stored course file replaced: the first `heights` ground heights and the
+// first `objects` objects.
+struct StoredCourseCover {
+    int heights = 0;
+    int objects = 0;
+};
+
 // Puts every whole value the file at `path` holds over `course`; no file changes nothing.
-void overlayStoredCourse(const std::string& path, CourseArrays& course);
+StoredCourseCover overlayStoredCourse(const std::string& path, CourseArrays& course);
 
 // Writes the whole course in the stored format through the atomic writer; false with the reason
 // in `error`.

@@ -8,6 +8,8 @@
 #include <allegro.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -190,4 +192,36 @@ int loadTuningFile(TuningVars& vars, const char* name, ConfigAfterLoad after, st
     const int result = loadChained(vars, name, after, chain, named);
     if (imageSet) *imageSet = named;
     return result;
+}
+
+namespace {
+
+std::string describeValue(const TuningKey& k, const TuningVars& vars) {
+    char text[48];
+    if (k.asFloat) {
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(vars.*k.asFloat));
+    } else {
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(vars.*k.asInt));
+    }
+    return text;
+}
+
+bool sameBits(const TuningKey& k, const TuningVars& a, const TuningVars& b) {
+    if (!k.asFloat) return a.*k.asInt == b.*k.asInt;
+    return std::memcmp(&(a.*k.asFloat), &(b.*k.asFloat), sizeof(float)) == 0;
+}
+
+}  // namespace
+
+std::string tuningDifference(const TuningVars& ridden, const TuningVars& installed) {
+    for (const TuningKey& k : TUNING_KEYS) {
+        if (sameBits(k, ridden, installed)) continue;
+        return std::string(k.key) + " is " + describeValue(k, ridden) + " in the replay, " + describeValue(k, installed) +
+               " installed";
+    }
+    if (ridden.sectionWidth != installed.sectionWidth) {
+        return "sectionWidth is " + std::to_string(ridden.sectionWidth) + " in the replay, " +
+               std::to_string(installed.sectionWidth) + " installed";
+    }
+    return "";
 }

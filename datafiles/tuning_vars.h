@@ -85,3 +85,7 @@ enum class ConfigAfterLoad { DESELECT, KEEP_SELECTED };
 // imageSet, when given, receives the image set the chain names last (the nearest file with one
 // that is neither "noLoad" nor empty), or "" when no file names one: the caller loads it.
 int loadTuningFile(TuningVars& vars, const char* name, ConfigAfterLoad after, std::string* imageSet = nullptr);
+
+// The first field in which a ridden tuning differs from the installed one, as one line ("NAME is
+// A in the replay, B installed"); "" when all 58 values are the same, floats bit for bit.
+std::string tuningDifference(const TuningVars& ridden, const TuningVars& installed);

@@ -48,30 +48,19 @@ struct CourseReplay {
     bool verified = false;            // re-simulates to its own result, and that time is the best time
 };
 
-// Re-simulates each kept best run without touching the screen, the sound or the player's ride;
-// the game's random numbers go on from where they were.
+// Holds each kept best run to the installed courses without touching the screen, the sound,
+// the player's ride or the game's random numbers.
 void checkBestRuns(CourseReplay (&runs)[RECORD_COURSES]) {
-    const unsigned int next = static_cast<unsigned int>(std::rand());
-    SystemDriver* previous = &systemDriver();
-    HeadlessSystemDriver quiet;
-    quiet.keepScreen = false;
-    auto checker = std::make_unique<Ride>();
     for (int c = 0; c < RECORD_COURSES; ++c) {
         runs[c] = CourseReplay();
         auto replay = std::make_unique<Replay>();
         std::string detail;
         if (loadReplay(bestReplayPath(c + 1), *replay, detail) != ReplayStatus::OK || replay->course != c + 1) continue;
-        quiet.width = replay->screenWidth;
-        quiet.height = replay->screenHeight;
-        setSystemDriver(&quiet);
-        const ReplayCheck check = checkReplay(*checker, *replay);
-        setSystemDriver(previous);
-        runs[c].verified = check.difference.empty() && replay->summary.completed &&
+        const ReplayVerdict verdict = verifyReplay(*replay);
+        runs[c].verified = verdict.verified && replay->summary.completed &&
                            replay->summary.time == records().values[c][RECORD_BEST_TIME];
         runs[c].replay = std::move(replay);
     }
-    audio().pendingSounds.clear();
-    std::srand(next);
 }
 
 void drawValue(BITMAP* buffer, ALFONT_FONT* font, int x, int y, int row, int32_t value) {

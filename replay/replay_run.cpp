@@ -9,6 +9,7 @@
 
 #include "audio/audio.h"
 #include "core/headless_system_driver.h"
+#include "replay/replay_trust.h"
 #include "ride/ride.h"
 #include "ride/ride_tape.h"
 
@@ -49,16 +50,21 @@ void describe(std::string& out, const char* name, int64_t recorded, int64_t simu
 
 }  // namespace
 
-ReplayCheck checkReplay(Ride& ride, const Replay& replay) {
+ReplayCheck checkReplay(Ride& ride, const Replay& replay, RideAudit* audit) {
     ReplayCheck check;
     ride.startReplayedRun(replay);
-    while (replayTick(ride)) {
+    for (;;) {
+        if (audit) check.refusal = audit->beforeTick(ride, check.ticksRun);
+        if (!check.refusal.empty() || !replayTick(ride)) break;
+        if (audit) check.refusal = audit->afterTick(check.ticksRun);
         ++check.ticksRun;
         audio().pendingSounds.clear();
+        if (!check.refusal.empty()) break;
     }
     check.summary = rideTape().summarize(ride.world);
     check.endedWithTape = ride.world.leaveRequested != 0 && check.ticksRun == replay.ticks.size();
     rideTape().endPlayback();
+    if (!check.refusal.empty()) return check;
 
     const ReplaySummary& want = replay.summary;
     const ReplaySummary& got = check.summary;
@@ -83,6 +89,55 @@ ReplayCheck checkReplay(Ride& ride, const Replay& replay) {
     return check;
 }
 
+namespace {
+
+// The random numbers a ride draws come from a state of their own, so the caller's go on as if
+// nothing had run.
+class PrivateRandom {
+public:
+    PrivateRandom() : previous(initstate(1, state, sizeof state)) {}
+    ~PrivateRandom() { setstate(previous); }
+    PrivateRandom(const PrivateRandom&) = delete;
+    PrivateRandom& operator=(const PrivateRandom&) = delete;
+
+private:
+    char state[256];
+    char* previous;
+};
+
+}  // namespace
+
+ReplayVerdict verifyReplay(const Replay& replay) {
+    ReplayVerdict verdict;
+    const InstalledCourse* installed = nullptr;
+    verdict.refused = true;
+    if (!installedCourse(replay.course, installed, verdict.reason)) return verdict;
+    verdict.reason = installedCourseBreach(replay, *installed);
+    if (!verdict.reason.empty()) return verdict;
+
+    PrivateRandom random;
+    SystemDriver* previous = &systemDriver();
+    HeadlessSystemDriver quiet;
+    quiet.keepScreen = false;
+    quiet.width = replay.screenWidth;
+    quiet.height = replay.screenHeight;
+    setSystemDriver(&quiet);
+    auto ride = std::make_unique<Ride>();
+    RideAudit audit(replay, *installed);
+    const ReplayCheck check = checkReplay(*ride, replay, &audit);
+    setSystemDriver(previous);
+    audio().pendingSounds.clear();
+
+    verdict.reRidden = true;
+    verdict.summary = check.summary;
+    verdict.clockBehind = audit.margins().mostBehind;
+    verdict.clockAhead = audit.margins().mostAhead;
+    verdict.refused = !check.refusal.empty();
+    verdict.reason = verdict.refused ? check.refusal : check.difference;
+    verdict.verified = verdict.reason.empty();
+    return verdict;
+}
+
 int verifyReplayFile(const std::string& path, FILE* out, FILE* err) {
     // Loaded on the heap: a replay holds its whole course.
     auto replay = std::make_unique<Replay>();
@@ -97,18 +152,10 @@ int verifyReplayFile(const std::string& path, FILE* out, FILE* err) {
         return 2;
     }
     set_color_depth(16);
-    auto driver = std::make_unique<HeadlessSystemDriver>();
-    driver->keepScreen = false;
-    driver->width = replay->screenWidth;
-    driver->height = replay->screenHeight;
-    setSystemDriver(driver.get());
-    auto ride = std::make_unique<Ride>();
-    const ReplayCheck check = checkReplay(*ride, *replay);
-    setSystemDriver(nullptr);
-
-    std::fprintf(out, "%s\n", summaryLine(replay->course, check.summary).c_str());
-    if (!check.difference.empty()) {
-        std::fprintf(out, "differs: %s\n", check.difference.c_str());
+    const ReplayVerdict verdict = verifyReplay(*replay);
+    if (verdict.reRidden) std::fprintf(out, "%s\n", summaryLine(replay->course, verdict.summary).c_str());
+    if (!verdict.verified) {
+        std::fprintf(out, "%s: %s\n", verdict.refused ? "refused" : "differs", verdict.reason.c_str());
         return 1;
     }
     std::fprintf(out, "verified\n");

@@ -73,6 +73,8 @@ TickControls RideTape::begin(const CInput& in, PlayWorld& world, bool inputStep)
         c.leftHeld = t.controls & REPLAY_LEFT_HELD;
         c.rightHeld = t.controls & REPLAY_RIGHT_HELD;
         currentMouseDX = t.mouseDX;
+        noteStoredRead(t.clock, tick);
+        outside.passedAtTickStart = outside.passed;
         currentClock = t.clock;
         RideClock::set(currentClock);
         world.skierSpriteHeight = t.spriteHeight;
@@ -137,6 +139,7 @@ int32_t RideTape::clock() {
     } else {
         const std::vector<ReplayClockStep>& steps = playback->clockSteps;
         if (nextStep < steps.size() && steps[nextStep].tick == current && steps[nextStep].read == readsThisTick) {
+            noteStoredRead(steps[nextStep].value, current);
             currentClock = steps[nextStep].value;
             ++nextStep;
         }
@@ -144,6 +147,15 @@ int32_t RideTape::clock() {
     }
     ++readsThisTick;
     return currentClock;
+}
+
+void RideTape::noteStoredRead(int32_t value, uint32_t atTick) {
+    const int64_t passed = int64_t{value} - RideClock::now();
+    if (passed < 0 && !outside.wentBack) {
+        outside.wentBack = true;
+        outside.wentBackTick = atTick;
+    }
+    outside.passed += passed;
 }
 
 namespace {
@@ -216,6 +228,7 @@ void RideTape::beginPlayback(const Replay& replay) {
     completed = false;
     currentClock = RideClock::now();
     currentMouseDX = 0;
+    outside = OutsideClock();
     seed = replay.seed;
     std::srand(seed);
     effectLayer().clockSource = tapeClock;

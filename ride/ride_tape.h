@@ -57,6 +57,18 @@ public:
     // Playing: ticks started so far.
     uint32_t ticksStarted() const { return tick; }
 
+    // Playing: the clock time that passed outside the ride as the recording tells it. Each stored
+    // read is measured from the clock just before it (the read before, or what the ride itself
+    // set: the run start, a pause), so what the ride does to its clock is left out and what
+    // remains is the time the recording claims went by.
+    struct OutsideClock {
+        int64_t passed = 0;              // hundredths, from the run start to the latest read
+        int64_t passedAtTickStart = 0;   // the same up to the start of the latest tick
+        bool wentBack = false;           // some stored read is earlier than the clock before it
+        uint32_t wentBackTick = 0;       // the first tick with such a read
+    };
+    const OutsideClock& outsideClock() const { return outside; }
+
     // The course was completed at this clock value (the time a best time is made of).
     void noteCompletion(int32_t clockValue) { completionClock = clockValue; completed = true; }
     // What the run came to: its counters, and its time (the completion time of a completed run,
@@ -71,6 +83,8 @@ public:
 
 private:
     TickControls begin(const CInput& in, PlayWorld& world, bool inputStep);
+    // Playing: a stored read about to replace the clock.
+    void noteStoredRead(int32_t value, uint32_t atTick);
 
     Mode mode = Mode::LIVE;
     Replay recording;              // the run being recorded
@@ -86,6 +100,7 @@ private:
     uint32_t seed = 0;
     bool completed = false;
     int32_t completionClock = 0;
+    OutsideClock outside;
 };
 
 RideTape& rideTape();

@@ -37,7 +37,7 @@ ALLOWED = {
     "course": {"datafiles", "base"},
     "ride": {"course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "view": {"ride", "course", "effects", "datafiles", "assets", "core", "picture", "base"},
-    "replay": {"ride", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "replay": {"ride", "course", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "editor": {"view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "pages": {"editor", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "screens": {"pages", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
