@@ -112,7 +112,9 @@ ReplayVerdict verifyReplay(const Replay& replay) {
     const InstalledCourse* installed = nullptr;
     verdict.refused = true;
     if (!installedCourse(replay.course, installed, verdict.reason)) return verdict;
-    verdict.reason = installedCourseBreach(replay, *installed);
+    // A player's own course is held to the course file it names, a shipped one to the rules that
+    // build it.
+    verdict.reason = replay.ownCourseId.empty() ? installedCourseBreach(replay, *installed) : ownCourseBreach(replay, *installed);
     if (!verdict.reason.empty()) return verdict;
 
     PrivateRandom random;

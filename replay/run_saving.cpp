@@ -35,9 +35,17 @@ void startRunRecording(const Ride& ride) {
 void saveFinishedRun(Ride& ride) {
     static Replay replay;   // kept between runs so its storage is reused
     if (!rideTape().endRecording(ride.world, replay)) return;
+    replay.ownCourseId.clear();
+    replay.ownCourseFile.clear();
+    OwnCourseRide& own = ride.own;
+    if (own.active) {
+        // The replay names the course file it was ridden on, so that --verify can hold it to it.
+        const size_t slash = own.path.find_last_of('/');
+        replay.ownCourseId = own.id;
+        replay.ownCourseFile = slash == std::string::npos ? own.path : own.path.substr(slash + 1);
+    }
     save(lastReplayPath(), replay);
     const ReplaySummary& s = replay.summary;
-    OwnCourseRide& own = ride.own;
     if (own.active) {
         if (!s.completed || replay.practice || (own.bestTime != -1 && s.time >= own.bestTime)) return;
         std::string error;

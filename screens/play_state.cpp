@@ -66,13 +66,11 @@ void CStatePlay::init() {
     setMouseCapture(in, 1);
     if (ride.startNewRun() == 0) screen.confineMouse();
     sound.selectSong(world.courseNumber - 1);
-    // The editor's ride from the middle of the course is not a run to keep.
+    // The editor's ride from the middle of the course, or of a course not saved yet, is not a run
+    // to keep: no replay could name the course it was ridden on.
     const int from = ride.own.active && editorAwaitsRide() ? editorRideStart() : 0;
-    if (from > 0) {
-        ride.startFromPoint(from);
-    } else {
-        startRunRecording(ride);
-    }
+    if (from > 0) ride.startFromPoint(from);
+    if (from == 0 && !(ride.own.active && ride.own.path.empty())) startRunRecording(ride);
 }
 
 std::string CStatePlay::editFirst(const std::string& path) {

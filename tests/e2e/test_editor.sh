@@ -4,7 +4,8 @@
 # stretch of ground is drawn by dragging and a checkpoint placed with the mouse; Ctrl+S saves the
 # course (the file holds exactly that checkpoint and the drawn ground). Enter rides it, a scripted
 # hand tucks down to the checkpoint, and the run's best time and replay are found in the own
-# course's files; --verify proves the replay. The editor is back after the ride; an unsaved edit
+# course's files; --verify proves the replay against the course file it names, and refuses it
+# once that file holds another course or is gone. The editor is back after the ride; an unsaved edit
 # makes Esc ask, and leaving without saving leaves the file as it was.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -92,6 +93,28 @@ e2e_expect_eq "$status" 0 "--verify of the ride"
 grep -q "completed=yes" verify.log || e2e_fail "the ride did not complete: $(cat verify.log)"
 time="$(sed -n 's/.*time=\([0-9.]*\).*/\1/p' verify.log)"
 e2e_expect_eq "$(awk -v t="$time" 'BEGIN { printf "%d", t * 100 + 0.5 }')" "${best#* }" "best time against the replay's"
+
+# The replay names its course file: a changed course or a missing file is refused.
+cp "$course" course.kept
+python3 - "$course" <<'PY'
+import struct, sys, zlib
+data = bytearray(open(sys.argv[1], "rb").read())
+at = 14 + data[13]
+at += 1 + data[at] + 4 + 4 * 1000
+struct.pack_into("<i", data, at, struct.unpack_from("<i", data, at)[0] + 1)
+struct.pack_into("<I", data, len(data) - 4, zlib.crc32(bytes(data[:-4])) & 0xFFFFFFFF)
+open(sys.argv[1], "wb").write(data)
+PY
+status=0
+"$E2E_BIN" --verify "$replay" >changed.log 2>&1 || status=$?
+e2e_expect_eq "$status" 1 "--verify after the course file changed"
+grep -q "^refused: the course file .*mine.gdcourse holds another course" changed.log || e2e_fail "changed course: $(cat changed.log)"
+rm "$course"
+status=0
+"$E2E_BIN" --verify "$replay" >missing.log 2>&1 || status=$?
+e2e_expect_eq "$status" 1 "--verify without the course file"
+grep -q "^refused: the course it names, .*mine.gdcourse, cannot be read" missing.log || e2e_fail "missing course: $(cat missing.log)"
+mv course.kept "$course"
 
 for i in $(seq 1 40); do editor_shown back && break; sleep 0.2; done
 editor_shown back || e2e_fail "the editor did not come back after the ride"
