@@ -3,9 +3,12 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "assets/asset_registry.h"
 #include "assets/ttf.h"
+#include "bot/course_rating.h"
 #include "core/system_driver.h"
 #include "input/input.h"
 #include "ride/ride.h"
@@ -105,6 +108,7 @@ Request EditorScreen::step(const CInput& in, const SystemDriver& system) {
             if (pressed(in, KEY_E)) return Request::RENAME;
             if (pressed(in, KEY_ENTER)) return Request::RIDE_FROM_START;
             if (pressed(in, KEY_T)) return Request::RIDE_FROM_HERE;
+            if (pressed(in, KEY_G)) return Request::RATE;
             if (pressed(in, KEY_B)) {
                 model.setBase(model.course().baseCourse % 4 + 1);
                 marks.clear();
@@ -183,6 +187,32 @@ Request EditorScreen::step(const CInput& in, const SystemDriver& system) {
     return Request::NONE;
 }
 
+void EditorScreen::rate() {
+    const auto start = std::chrono::steady_clock::now();
+    const CourseRating rating = rateCourse(model.course());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    marks.clear();
+    for (const TroubleSpot& spot : rating.trouble) marks.push_back({spot.point, spot.caught});
+    ratingLines.clear();
+    char line[128];
+    std::snprintf(line, sizeof line, "Bot rating: %d rides each", RATING_SEEDS);
+    ratingLines.push_back(line);
+    for (const SkillRating& s : rating.skills) {
+        if (s.finished > 0) {
+            std::snprintf(line, sizeof line, "%s: %d/%d finish, median %.1f s", s.skill.c_str(), s.finished, s.rides,
+                          s.medianSeconds);
+        } else {
+            std::snprintf(line, sizeof line, "%s: %d/%d finish", s.skill.c_str(), s.finished, s.rides);
+        }
+        ratingLines.push_back(line);
+    }
+    ratingLines.push_back("Strip: crashes orange, caught purple");
+    std::snprintf(line, sizeof line, "(rated in %.1f s)", seconds);
+    ratingLines.push_back(line);
+    ratedId = ownCourseId(model.course());
+    message = "Rated";
+}
+
 void EditorScreen::draw(BITMAP* buffer, Ride& ride) const {
     const int w = buffer->w;
     ride.course = model.course().course;
@@ -239,7 +269,9 @@ void EditorScreen::draw(BITMAP* buffer, Ride& ride) const {
         const int sx = stripX(p, w);
         vline(buffer, sx, STRIP_TOP + (o == OBJECT_CHECKPOINT ? 0 : 30), STRIP_TOP + 40, colours[o]);
     }
-    for (const TroubleMark& m : marks) {
+    // The rating belongs to the course as it was rated.
+    const bool rated = !ratedId.empty() && ratedId == ownCourseId(c);
+    for (const TroubleMark& m : rated ? marks : std::vector<TroubleMark>{}) {
         const int sx = stripX(m.point, w);
         const int colour = m.caught ? makecol(160, 40, 200) : makecol(255, 120, 0);
         rectfill(buffer, sx - 1, STRIP_TOP, sx + 1, STRIP_TOP + 5, colour);
@@ -247,7 +279,7 @@ void EditorScreen::draw(BITMAP* buffer, Ride& ride) const {
     const int from = stripX(scroll, w), to = stripX(scroll + (w >> shift), w);
     rect(buffer, from, STRIP_TOP, std::max(to, from + 2), STRIP_BOTTOM, makecol(255, 200, 0));
 
-    if (!ratingLines.empty()) {
+    if (rated && !ratingLines.empty()) {
         const int boxTop = 70, boxBottom = boxTop + 12 + 26 * static_cast<int>(ratingLines.size());
         rectfill(buffer, 560, boxTop, w - 10, boxBottom, white);
         rect(buffer, 560, boxTop, w - 10, boxBottom, black);

@@ -41,6 +41,7 @@ public:
     std::string message;    // one line at the top, for the last thing done
     std::vector<TroubleMark> marks;
     std::vector<std::string> ratingLines;
+    std::string ratedId;    // the course the marks and lines belong to (ownCourseId)
 
     // The course's first point at the left edge of the screen.
     int scroll = 0;
@@ -53,6 +54,10 @@ public:
     void draw(BITMAP* buffer, Ride& ride) const;
     // Loads the base course's tuning and pictures into `ride` when they are not there yet.
     void prepareRide(Ride& ride);
+
+    // Rates the course with the bot's four riders (bot/course_rating.h) and keeps the result as
+    // lines and marks on the strip, shown while the course stays as it was rated.
+    void rate();
 
     // The course point at the middle of the screen: where "ride from here" starts.
     int middlePoint() const;

@@ -20,7 +20,7 @@ cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
   -DCMAKE_BUILD_TYPE=None -DGD_BUILD_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
 # The game's layer libraries, top to bottom, as the linker wants them.
-layers=(app screens pages editor replay view ride course effects options datafiles audio input assets engine core picture base)
+layers=(app screens pages editor bot replay view ride course effects options datafiles audio input assets engine core picture base)
 cmake --build "$build" -j2 --target "${layers[@]/#/gd_}"
 archives=()
 for layer in "${layers[@]}"; do archives+=("$build/libgd_$layer.a"); done

@@ -112,6 +112,7 @@ const char* const HELP_LINES[] = {
     "Ctrl+Z undo   Ctrl+Y redo   Ctrl+S save   E name   B base course",
     "N  new course: a fresh draw of course 1 to 4, or a plain slope",
     "Enter  ride from the start      T  ride from the middle of the screen",
+    "G  rate the course: the bot's four riders, 20 rides each; marks on the strip",
     "Esc  leave the editor (asks when there are unsaved changes)",
 };
 
@@ -260,6 +261,16 @@ bool runEditorPage(Ride& ride) {
                 showEditorHelp();
                 break;
             case Request::NEW_COURSE: prompt = Prompt::NEW_COURSE; break;
+            case Request::RATE: {
+                // The rides take a few seconds: say so before they start.
+                e.draw(buffer, ride);
+                drawBox(buffer, {"The bot's four riders ride the course, 20 rides each...", "(a few seconds)"});
+                screen.present();
+                e.rate();
+                // The rides loaded the course's tuning and pictures afresh; the keys held before
+                // the rating are as the rating found them.
+                break;
+            }
             case Request::RENAME:
                 typed = e.model.course().name;
                 prompt = Prompt::NAME;

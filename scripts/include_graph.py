@@ -21,7 +21,7 @@ import re
 import sys
 
 # Top to bottom. Keep in step with docs/architecture.md and the layer libraries in CMakeLists.txt.
-FOLDERS = ["app", "screens", "pages", "editor", "replay", "view", "ride", "course", "effects", "options",
+FOLDERS = ["app", "screens", "pages", "editor", "bot", "replay", "view", "ride", "course", "effects", "options",
            "datafiles", "assets", "input", "audio", "engine", "core", "picture", "base"]
 ALLOWED = {
     "base": set(),
@@ -38,7 +38,8 @@ ALLOWED = {
     "ride": {"course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "view": {"ride", "course", "effects", "datafiles", "assets", "core", "picture", "base"},
     "replay": {"ride", "course", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
-    "editor": {"view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "bot": {"view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "engine", "core", "picture", "base"},
+    "editor": {"bot", "view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "pages": {"editor", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "screens": {"pages", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "app": {"screens", "engine", "replay", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},

@@ -12,8 +12,8 @@
 
 #include "datafiles/own_course_file.h"
 #include "ridekit/number_argument.h"
-#include "ridekit/ride_session.h"
-#include "ridekit/rider_policy.h"
+#include "bot/ride_session.h"
+#include "bot/rider_policy.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 # course (the file holds exactly that checkpoint and the drawn ground). Enter rides it, a scripted
 # hand tucks down to the checkpoint, and the run's best time and replay are found in the own
 # course's files; --verify proves the replay against the course file it names, and refuses it
-# once that file holds another course or is gone. The editor is back after the ride; an unsaved edit
+# once that file holds another course or is gone. G rates the course with the bot's riders. The editor is back after the ride; an unsaved edit
 # makes Esc ask, and leaving without saving leaves the file as it was.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -118,6 +118,14 @@ mv course.kept "$course"
 
 for i in $(seq 1 40); do editor_shown back && break; sleep 0.2; done
 editor_shown back || e2e_fail "the editor did not come back after the ride"
+
+# G rates the course with the bot's riders: their box appears at the top right.
+e2e_key g
+for i in $(seq 1 60); do
+    [ "$(e2e_pixel "$(e2e_shot rating)" 1005 75)" = "255 255 255" ] && break
+    sleep 0.5
+done
+[ "$(e2e_pixel "$(e2e_shot rated)" 1005 75)" = "255 255 255" ] || e2e_fail "G showed no rating"
 
 # An unsaved edit: Esc asks; D leaves without saving.
 saved="$(sha256sum < "$course")"

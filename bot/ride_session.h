@@ -82,6 +82,7 @@ private:
 
     RideOptions options;
     HeadlessSystemDriver driver;
+    SystemDriver* previousDriver = nullptr;   // put back when the session ends
     std::unique_ptr<Ride> riding;
     int ticks = 0;
     int32_t firstCaughtTime = -1;

@@ -1,4 +1,4 @@
-#include "ridekit/ride_session.h"
+#include "bot/ride_session.h"
 
 #include <allegro.h>
 #include <unistd.h>
@@ -57,6 +57,7 @@ int stickPositionFor(int32_t lean) {
 }  // namespace
 
 RideSession::RideSession(const RideOptions& rideOptions) : options(rideOptions), riding(std::make_unique<Ride>()) {
+    previousDriver = &systemDriver();
     setSystemDriver(&driver);
     driver.keepScreen = false;
     driver.mx = driver.width / 2;
@@ -76,7 +77,7 @@ RideSession::RideSession(const RideOptions& rideOptions) : options(rideOptions),
 RideSession::~RideSession() {
     Replay unused;
     rideTape().endRecording(riding->world, unused);
-    setSystemDriver(nullptr);
+    setSystemDriver(previousDriver);
 }
 
 void RideSession::startRecording() { rideTape().beginRecording(riding->world, riding->tuning, riding->course, options.seed); }
