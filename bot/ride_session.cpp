@@ -88,6 +88,10 @@ bool RideSession::saveRecording(const std::string& path, std::string& error) {
         error = "nothing was recorded";
         return false;
     }
+    if (riding->own.active) {
+        replay->ownCourseId = riding->own.id;
+        replay->ownCourseFile = options.ownCourseFileName.empty() ? "course.gdcourse" : options.ownCourseFileName;
+    }
     return saveReplay(path, *replay, error);
 }
 

@@ -33,6 +33,8 @@ struct RideOptions {
     // A player's course to ride instead of a drawn one (its base course replaces `course`); it
     // must outlive the session.
     const OwnCourse* ownCourse = nullptr;
+    // The course file's name, which a recording of the ride names (see docs/replay-format.md).
+    std::string ownCourseFileName;
 };
 
 struct RideSummary {

@@ -170,7 +170,9 @@ void runSelectionPage(Ride& ride) {
         const int sway = 16 - ((PlayClock::now() >> 1) & 31);
         ttf_textprintf_centre_aa(buffer, fontRegistry().get("ANKLE_HG_TTF"), w / 2 - 16 + (sway < 0 ? -sway : sway),
                                  h - 50, 0, "Press F1 for Help!");
-        ttf_textprintf_right_aa(buffer, fontRegistry().get("ANKLE_LG_TTF"), w - 24, h - 34, 0, "F2 Records   F3 Options   F4 Editor   F5 Your Courses");
+        ttf_textprintf_right_aa(buffer, fontRegistry().get("ANKLE_LG_TTF"), w - 24, h - 34, 0, "F2 Records   F3 Options");
+        // The player's own courses on the other side, clear of the swaying hint.
+        ttf_textprintf_aa(buffer, fontRegistry().get("ANKLE_LG_TTF"), 24, h - 34, 0, "F4 Editor   F5 Your Courses");
         screen.present();
         return done ? PageStep::CLOSE : PageStep::STAY;
     });

@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         options.ownCourse = ownCourse.get();
+        options.ownCourseFileName = std::filesystem::path(ownCourseFile).filename().string();
     }
 
     if (!startHeadlessLibrary()) { std::fprintf(stderr, "rider_bot: cannot start the library\n"); return 1; }
