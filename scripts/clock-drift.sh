@@ -5,21 +5,29 @@
 # clock ran behind and ahead of its ticks (hundredths). Run it on a loaded machine too (say with
 # a build going on) to see the margins the verifier must allow.
 #
-# Usage: scripts/clock-drift.sh [RUNS (default 4)] [SECONDS (default 40)]
-# GD_BUILD_DIR picks the build (default build/). The replays stay in build/clock-drift/.
+# Usage: scripts/clock-drift.sh [RUNS (default 4)] [SECONDS (default 40)] [BUSY (default 0)]
+# BUSY busy loops run beside the game to load the machine. GD_BUILD_DIR picks the build (default
+# build/). The replays stay in build/clock-drift/.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${GD_BUILD_DIR:-$root/build}"
 runs="${1:-4}"
 seconds="${2:-40}"
+busy="${3:-0}"
 source "$root/tests/e2e/lib.sh"
 e2e_init "$build/grand-descent" "$build/data"
 e2e_start_x
 kept="$build/clock-drift"
 mkdir -p "$kept"
 e2e_prepare_workdir
+hogs=()
+for i in $(seq 1 "$busy"); do
+    (while :; do :; done) &
+    hogs+=($!)
+done
 for run in $(seq 1 "$runs"); do
-    rm -f "$E2E_WORK/replays/last.gdr"
+    # The hand stops once course 1 has a time: every run starts without records.
+    rm -f "$E2E_WORK/replays/last.gdr" "$E2E_WORK/score.brd"
     e2e_start_game
     e2e_key space
     e2e_settle 800
@@ -43,4 +51,5 @@ for run in $(seq 1 "$runs"); do
         e2e_log "run $run left no replay"
     fi
 done
+[ ${#hogs[@]} -eq 0 ] || kill "${hogs[@]}" 2>/dev/null
 cd "$E2E_WORK" && "$build/tools/replay_clock" "$kept"/run-*.gdr
