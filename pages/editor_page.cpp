@@ -14,7 +14,6 @@
 #include "datafiles/own_course_file.h"
 #include "editor/editor_screen.h"
 #include "input/input.h"
-#include "pages/page_keys.h"
 #include "pages/page_loop.h"
 #include "ride/ride.h"
 #include "view/play_assets.h"

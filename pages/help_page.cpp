@@ -5,7 +5,6 @@
 #include "core/display.h"
 #include "core/system_driver.h"
 #include "input/input.h"
-#include "pages/page_keys.h"
 #include "pages/page_loop.h"
 
 using namespace pagekeys;

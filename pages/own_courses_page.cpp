@@ -11,7 +11,6 @@
 #include "core/system_driver.h"
 #include "datafiles/own_course_file.h"
 #include "input/input.h"
-#include "pages/page_keys.h"
 #include "pages/page_loop.h"
 #include "ride/ride.h"
 

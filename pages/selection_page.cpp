@@ -11,7 +11,6 @@
 #include "pages/help_page.h"
 #include "pages/options_page.h"
 #include "pages/own_courses_page.h"
-#include "pages/page_keys.h"
 #include "pages/page_loop.h"
 #include "pages/records_page.h"
 #include "ride/ride.h"
