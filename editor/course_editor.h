@@ -22,8 +22,9 @@ constexpr int32_t MAX_GROUND_STEP = 20;
 // The undo steps kept; the oldest goes first.
 constexpr size_t MAX_UNDO = 200;
 
-// Makes every step between neighbouring points at most MAX_GROUND_STEP, moving points away from
-// `anchor` (which keeps its height) toward it, and holds every height within the file's bounds.
+// Makes every step between neighbouring points at most MAX_GROUND_STEP: going out from `anchor`
+// (which keeps its height), each point is moved as little as it takes toward the one before it.
+// Every height is then within the file's bounds.
 void limitSteps(CourseArrays& course, int anchor);
 // One [1 2 1] pass over points first..last (clamped into the course).
 void smoothStretch(CourseArrays& course, int first, int last);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The course editor end to end, by mouse and keyboard (every press held 100 ms or more):
-# --edit on a new file opens a plain slope; the finishing checkpoint at its end is erased, a
+# --edit on a new file opens a plain slope; a drag on the strip and the wheel scroll; the finishing checkpoint at its end is erased, a
 # stretch of ground is drawn by dragging and a checkpoint placed with the mouse; Ctrl+S saves the
 # course (the file holds exactly that checkpoint and the drawn ground). Enter rides it, a scripted
 # hand tucks down to the checkpoint, and the run's best time and replay are found in the own
@@ -25,6 +25,28 @@ e2e_start_game --edit "$course"
 e2e_wait_picture 20 || e2e_fail "no picture"
 for i in $(seq 1 25); do editor_shown opened && break; sleep 0.2; done
 editor_shown opened || e2e_fail "the editor did not open"
+
+# The strip: a drag along it moves the screen's frame there, and the wheel scrolls on from there
+# (one notch 8 points, half a strip pixel each).
+frame_at() {   # the frame's yellow edge at strip x $2 in screenshot $1
+    e2e_pixel "$1" "$2" 745 | awk '{ exit !($1 > 200 && $2 > 150 && $3 < 80) }'
+}
+e2e_mouse_move 100 730
+e2e_settle 100
+e2e_mouse_down 1
+e2e_settle 120
+e2e_mouse_move 300 730
+e2e_settle 100
+e2e_mouse_move 512 730
+e2e_settle 150
+e2e_mouse_up 1
+e2e_settle 200
+frame_at "$(e2e_shot strip)" 504 || e2e_fail "dragging the strip did not move the screen to its middle"
+e2e_mouse_move 512 400
+e2e_settle 100
+for i in 1 2 3; do xdotool click 5; e2e_settle 120; done
+e2e_settle 200
+frame_at "$(e2e_shot wheel)" 516 || e2e_fail "the wheel did not scroll 24 points on"
 
 # The plain slope's finish at point 2040: at the end of the course, 24 points from the left edge.
 e2e_key End
