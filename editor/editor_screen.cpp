@@ -117,6 +117,13 @@ Request EditorScreen::step(const CInput& in, const SystemDriver& system) {
             for (const ToolKey& t : TOOLS) {
                 if (pressed(in, t.key)) tool = t.tool;
             }
+            // Without the mouse the middle of the screen is the place: Up and Down raise and
+            // lower the ground there, Space uses an object tool there, Delete removes the object.
+            const int middle = middlePoint();
+            if (pressed(in, KEY_UP)) model.raise(middle, HILL_RADIUS, HILL_STEP);
+            if (pressed(in, KEY_DOWN)) model.raise(middle, HILL_RADIUS, -HILL_STEP);
+            if (pressed(in, KEY_DEL)) model.setObject(middle, OBJECT_NONE);
+            if (pressed(in, KEY_SPACE)) model.setObject(middle, tool == Tool::ERASE ? OBJECT_NONE : objectOf(tool));
         }
     }
 

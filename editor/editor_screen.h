@@ -48,6 +48,7 @@ public:
     Tool tool = Tool::DRAW;
 
     // One pass: the keys and the mouse of `in`, the pointer from `system`. Edits go to the model.
+    // The keyboard alone edits at the middle of the screen (Up, Down, Space, Delete).
     Request step(const CInput& in, const SystemDriver& system);
     // The course drawn through `ride` (its tuning and pictures must be the base course's: see
     // prepareRide), the strip, the tools and the message, into `buffer`.

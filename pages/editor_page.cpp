@@ -107,6 +107,7 @@ const char* const HELP_LINES[] = {
     "L  Level: drag from one point to another for a straight slope",
     "1 Rock   2 Bush   3 Tree   4 Checkpoint: click to place",
     "X  Erase: click an object to remove it",
+    "Keyboard: Up / Down raise / lower, Space uses the tool, Delete removes, at the middle",
     "Left / Right (Shift: faster), Page Up / Down, Home / End, the wheel: scroll",
     "Ctrl+Z undo   Ctrl+Y redo   Ctrl+S save   E name   B base course",
     "N  new course: a fresh draw of course 1 to 4, or a plain slope",
