@@ -21,12 +21,20 @@ int32_t within(int32_t height, int32_t neighbour) {
 
 }  // namespace
 
-void limitSteps(CourseArrays& course, int anchor) {
+void limitSteps(CourseArrays& course, int anchor, int first, int last) {
     int32_t* h = course.courseHeight;
     anchor = clampPoint(anchor);
     h[anchor] = clampHeight(h[anchor]);
-    for (int i = anchor + 1; i < COURSE_POINTS; ++i) h[i] = clampHeight(within(h[i], h[i - 1]));
-    for (int i = anchor - 1; i >= 0; --i) h[i] = clampHeight(within(h[i], h[i + 1]));
+    for (int i = anchor + 1; i < COURSE_POINTS; ++i) {
+        const int32_t moved = clampHeight(within(h[i], h[i - 1]));
+        if (moved == h[i] && i > last) break;
+        h[i] = moved;
+    }
+    for (int i = anchor - 1; i >= 0; --i) {
+        const int32_t moved = clampHeight(within(h[i], h[i + 1]));
+        if (moved == h[i] && i < first) break;
+        h[i] = moved;
+    }
 }
 
 void smoothStretch(CourseArrays& course, int first, int last) {
@@ -127,7 +135,7 @@ void CourseEditor::endStroke() {
     }
     // The drawn stretch is smoothed where the hand shook, then joined to the ground around it.
     smoothStretch(current.course, strokeFirst - 2, strokeLast + 2);
-    limitSteps(current.course, (strokeFirst + strokeLast) / 2);
+    limitSteps(current.course, (strokeFirst + strokeLast) / 2, strokeFirst - 2, strokeLast + 2);
     changed();
 }
 
@@ -141,7 +149,7 @@ void CourseEditor::raise(int point, int radius, int32_t amount) {
         current.course.courseHeight[i] =
             clampHeight(int64_t{current.course.courseHeight[i]} - int64_t{amount} * weight / radius);
     }
-    limitSteps(current.course, point);
+    limitSteps(current.course, point, point - radius, point + radius);
     changed();
 }
 
@@ -153,7 +161,7 @@ void CourseEditor::flatten(int first, int last) {
     int32_t* h = current.course.courseHeight;
     const int64_t a = h[first], b = h[last];
     for (int i = first + 1; i < last; ++i) h[i] = static_cast<int32_t>(a + (b - a) * (i - first) / (last - first));
-    limitSteps(current.course, first);
+    limitSteps(current.course, first, first, last);
     changed();
 }
 

@@ -22,10 +22,11 @@ constexpr int32_t MAX_GROUND_STEP = 20;
 // The undo steps kept; the oldest goes first.
 constexpr size_t MAX_UNDO = 200;
 
-// Makes every step between neighbouring points at most MAX_GROUND_STEP: going out from `anchor`
-// (which keeps its height), each point is moved as little as it takes toward the one before it.
-// Every height is then within the file's bounds.
-void limitSteps(CourseArrays& course, int anchor);
+// After an edit of points first..last: going out from `anchor` (which keeps its height), each point
+// is moved as little as it takes to be within MAX_GROUND_STEP of the one before it, and within the
+// file's bounds. Past the edited stretch this stops at the first point that needs no move, so the
+// ground farther away stays as it was, steep or not.
+void limitSteps(CourseArrays& course, int anchor, int first, int last);
 // One [1 2 1] pass over points first..last (clamped into the course).
 void smoothStretch(CourseArrays& course, int first, int last);
 

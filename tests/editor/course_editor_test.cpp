@@ -77,6 +77,22 @@ TEST(CourseEditor, EveryEditKeepsTheCourseRideable) {
     }
 }
 
+// A course file may hold steeper ground than the editor makes; an edit elsewhere leaves it be.
+TEST(CourseEditor, AnEditLeavesSteepGroundFarAwayAsItWas) {
+    OwnCourse steep = editor::flatSlope(1);
+    for (int i = 1500; i < 1510; ++i) steep.course.courseHeight[i] += (i - 1499) * 40;
+    for (int i = 1510; i < COURSE_POINTS; ++i) steep.course.courseHeight[i] += 400;
+    CourseEditor e(steep);
+    e.raise(200, 8, 200);
+    e.setObject(300, OBJECT_ROCK);
+    e.flatten(400, 420);
+    e.beginStroke();
+    e.strokeTo(600, 1000 + 600 * 8 - 300);
+    e.strokeTo(640, 1000 + 640 * 8 - 300);
+    e.endStroke();
+    for (int i = 1000; i < COURSE_POINTS; ++i) ASSERT_EQ(e.course().course.courseHeight[i], steep.course.courseHeight[i]) << i;
+}
+
 TEST(CourseEditor, StrokeFollowsTheHandBetweenPositions) {
     auto e = slopeEditor();
     const int32_t at300 = e->course().course.courseHeight[300];
