@@ -262,6 +262,12 @@ bool runEditorPage(Ride& ride) {
                 break;
             case Request::NEW_COURSE: prompt = Prompt::NEW_COURSE; break;
             case Request::RATE: {
+                std::string detail;
+                const OwnCourseStatus status = checkOwnCourse(e.model.course(), detail);
+                if (status != OwnCourseStatus::OK) {
+                    e.message = "Cannot rate: the course " + ownCourseStatusText(status);
+                    break;
+                }
                 // The rides take a few seconds: say so before they start.
                 e.draw(buffer, ride);
                 drawBox(buffer, {"The bot's four riders ride the course, 20 rides each...", "(a few seconds)"});
