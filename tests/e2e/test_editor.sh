@@ -6,7 +6,8 @@
 # hand tucks down to the checkpoint, and the run's best time and replay are found in the own
 # course's files; --verify proves the replay against the course file it names, and refuses it
 # once that file holds another course or is gone. G rates the course with the bot's riders. The editor is back after the ride; an unsaved edit
-# makes Esc ask, and leaving without saving leaves the file as it was.
+# makes Esc ask, and leaving without saving leaves the file as it was; F4 on the selection opens
+# the editor again on the same course, and S at the question saves it.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -161,4 +162,24 @@ e2e_key d
 e2e_settle 500
 editor_shown left && e2e_fail "D did not leave the editor"
 e2e_expect_eq "$(sha256sum < "$course")" "$saved" "the course after leaving without saving"
+
+# F4 on the selection opens the editor again, on the same course with its unsaved rock; Esc asks
+# again, and S saves and leaves.
+e2e_key F4
+for i in $(seq 1 25); do editor_shown reopened && break; sleep 0.2; done
+editor_shown reopened || e2e_fail "F4 on the selection did not open the editor"
+e2e_key Escape
+e2e_settle 300
+[ "$(e2e_pixel "$(e2e_shot asked-again)" 512 300)" = "255 255 255" ] || e2e_fail "the unsaved rock was not asked about"
+e2e_key s
+e2e_settle 500
+editor_shown left-saved && e2e_fail "S did not leave the editor"
+[ "$(sha256sum < "$course")" != "$saved" ] || e2e_fail "S did not save the course"
+python3 - "$course" <<'PY' || e2e_fail "the saved course has no rock at point 13"
+import sys
+data = open(sys.argv[1], "rb").read()
+at = 14 + data[13]
+at += 1 + data[at] + 4 + 8192
+assert data[at + 13] == 1, [i for i in range(2048) if data[at + i] == 1]
+PY
 e2e_pass
