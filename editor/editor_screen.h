@@ -55,6 +55,9 @@ public:
     void draw(BITMAP* buffer, Ride& ride) const;
     // Loads the base course's tuning and pictures into `ride` when they are not there yet.
     void prepareRide(Ride& ride);
+    // The pictures may have been replaced (the selection's, another course's): the next
+    // prepareRide loads them again.
+    void forgetPictures() { loadedBase = 0; }
 
     // Rates the course with the bot's four riders (bot/course_rating.h) and keeps the result as
     // lines and marks on the strip, shown while the course stays as it was rated.

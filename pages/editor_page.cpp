@@ -189,11 +189,12 @@ bool runEditorPage(Ride& ride) {
     Prompt prompt = Prompt::NONE;
     std::string typed;
     int askedStart = -1;   // where the asked-for ride starts; -1 none asked for
-    // The editor draws with its base course's tuning and pictures, loaded afresh: a ride may have
-    // left another course's.
+    // The editor draws with its base course's tuning and pictures, loaded afresh: the selection
+    // or a ride may have left others.
+    e.forgetPictures();
     e.prepareRide(ride);
 
-    const PageStep end = runPage([&] {
+    runPage([&] {
         BITMAP* buffer = screen.backBuffer;
         std::vector<std::string> box;
         switch (prompt) {
@@ -305,7 +306,6 @@ bool runEditorPage(Ride& ride) {
         screen.present();
         return PageStep::STAY;
     });
-    (void)end;
     const bool riding = askedStart >= 0;
     if (riding) {
         awaitingRide = true;
