@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "course/course_generation.h"
 #include "editor/course_editor.h"
 
 namespace {
@@ -203,6 +204,49 @@ TEST(CourseEditor, ResetForgetsTheHistory) {
     EXPECT_FALSE(e->canUndo());
     EXPECT_FALSE(e->unsaved());
     EXPECT_EQ(e->course().baseCourse, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TuningVars drawingTuning(int32_t minGap, int32_t maxGap) {
+    TuningVars t;
+    t.cvar_mapSectionWshift = 5;
+    t.cvar_mapCheckPointsNeeded = 3;
+    t.cvar_levelSteepness = 10;
+    t.cvar_levelSmoothness = 4;
+    t.cvar_levelJaggedPower = 30;
+    t.cvar_levelFirstObstMinDist = 10;
+    t.cvar_levelMinObstDist = minGap;
+    t.cvar_levelMaxObstDist = maxGap;
+    return t;
+}
+
+// A fresh draw is the generator's course as a run lays it; one the draws left without a
+// checkpoint gets its finish at the last point, so that it can be saved and ridden.
+TEST(CourseEditor, FreshDrawIsTheGeneratorsCourse) {
+    const TuningVars usual = drawingTuning(10, 30);
+    std::srand(5);
+    const OwnCourse drawn = editor::drawnCourse(usual, 3);
+    std::srand(5);
+    auto expected = std::make_unique<CourseArrays>();
+    TuningVars t = usual;
+    drawCourse(t, *expected);
+    levelAfterFinish(t, *expected);
+    EXPECT_EQ(drawn.baseCourse, 3);
+    std::string detail;
+    EXPECT_EQ(checkOwnCourse(drawn, detail), OwnCourseStatus::OK) << detail;
+    for (int i = 0; i < COURSE_POINTS; ++i) {
+        ASSERT_EQ(drawn.course.courseHeight[i], expected->courseHeight[i]) << i;
+        ASSERT_EQ(drawn.course.courseObject[i], expected->courseObject[i]) << i;
+    }
+
+    // Gaps longer than the course: no object at all is drawn.
+    std::srand(5);
+    const OwnCourse empty = editor::drawnCourse(drawingTuning(5000, 6000), 1);
+    EXPECT_EQ(checkOwnCourse(empty, detail), OwnCourseStatus::OK) << detail;
+    EXPECT_EQ(empty.course.courseObject[COURSE_POINTS - 1], OBJECT_CHECKPOINT);
 }
 
 }  // namespace
