@@ -5,15 +5,16 @@
 #
 #   bash fuzz/run.sh [seconds per target] [target ...]
 #
-# Targets: fuzz_tuning fuzz_course_file fuzz_records fuzz_replay fuzz_gdcourse (all by default). Seeds come from
-# fuzz/seeds/<target>; the growing corpus and any crash inputs stay in build-fuzz/.
+# Targets: fuzz_tuning fuzz_course_file fuzz_records fuzz_replay fuzz_upload fuzz_gdcourse (all by
+# default).
+# Seeds come from fuzz/seeds/<target>; the growing corpus and any crash inputs stay in build-fuzz/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${GD_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-180}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_tuning fuzz_course_file fuzz_records fuzz_replay fuzz_gdcourse)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_tuning fuzz_course_file fuzz_records fuzz_replay fuzz_upload fuzz_gdcourse)
 
 flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -21,15 +22,27 @@ cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
   -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
 # The game's layer libraries, top to bottom, as the linker wants them.
 layers=(app screens pages editor bot replay view ride course effects options datafiles audio input assets engine core picture base)
-cmake --build "$build" -j2 --target "${layers[@]/#/gd_}"
+# The records server's handler (fuzz_upload) sits above them.
+cmake --build "$build" -j2 --target "${layers[@]/#/gd_}" records_core
 archives=()
 for layer in "${layers[@]}"; do archives+=("$build/libgd_$layer.a"); done
 
 libs="$(pkg-config --libs jpgalleg allegro freetype2 vorbisfile vorbisenc)"
+server_libs="$(pkg-config --libs sqlite3 libpqxx libsodium cpp-httplib)"
 for target in "${targets[@]}"; do
+  extra=()
+  if [ "$target" = fuzz_upload ]; then extra=("$build/server/librecords_core.a" $server_libs); fi
   clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root" -I"$root/fuzz" \
-    "$root/fuzz/$target.cpp" "${archives[@]}" $libs -lpthread -o "$build/$target"
+    "$root/fuzz/$target.cpp" "${extra[@]}" "${archives[@]}" $libs -lpthread -o "$build/$target"
 done
+
+# The upload target holds runs to the normal build's data when there is one (scripts/build.sh).
+data="${GD_BUILD_DIR:-$root/build}/data"
+if [ -d "$data" ]; then
+  export GD_FUZZ_DATA_DIR="$data"
+else
+  echo "fuzz: no built data in $data: fuzz_upload refuses every ride for want of a course" >&2
+fi
 
 failed=()
 for target in "${targets[@]}"; do

@@ -3,7 +3,8 @@
 # through sudo.
 #   bash scripts/setup.sh           everything: build, data, run, tests and packaging (scripts/test.sh)
 #   bash scripts/setup.sh play      only what building the game and its data and running it need
-#   bash scripts/setup.sh package   play, plus the package builder and its validators
+#   bash scripts/setup.sh package   play and server, plus the package builder and its validators
+#   bash scripts/setup.sh server    play, plus what the world-records server builds against
 set -euo pipefail
 
 # build the game and make its data: compiler, libraries, vector art, freely licensed fonts
@@ -12,22 +13,27 @@ PLAY=(
   liballegro4-dev libjpgalleg4-dev libfreetype-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
   librsvg2-bin python3 fonts-comfortaa fonts-lato fontconfig
 )
+# the world-records server (server/): HTTP, its two databases, the hash of the players' keys
+SERVER=(libcpp-httplib-dev libsqlite3-dev libpqxx-dev libsodium-dev)
 # the .deb and its checks
 PACKAGE=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 # tests: unit tests, headless X server, input driving, screenshots, sanitizers and fuzzers,
 # reference decoder, sound tools, the fonts the tests draw with, and gdb (with binutils) for the
-# backtrace of a game that dies of a signal
+# backtrace of a game that dies of a signal; a PostgreSQL server the storage tests start
+# themselves, a browser for the leaderboard page's screenshots and curl for the server program test
 TEST=(
   libgtest-dev googletest
   xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev valgrind vorbis-tools alsa-utils
   libasound2-plugins sox fonts-dejavu-core fonts-quicksand openbox gdb binutils
+  postgresql chromium curl
 )
 
 case "${1:-all}" in
   play) PACKAGES=("${PLAY[@]}") ;;
-  package) PACKAGES=("${PLAY[@]}" "${PACKAGE[@]}") ;;
-  all) PACKAGES=("${PLAY[@]}" "${PACKAGE[@]}" "${TEST[@]}") ;;
-  *) echo "usage: $0 [play|package|all]" >&2; exit 2 ;;
+  server) PACKAGES=("${PLAY[@]}" "${SERVER[@]}") ;;
+  package) PACKAGES=("${PLAY[@]}" "${SERVER[@]}" "${PACKAGE[@]}") ;;
+  all) PACKAGES=("${PLAY[@]}" "${SERVER[@]}" "${PACKAGE[@]}" "${TEST[@]}") ;;
+  *) echo "usage: $0 [play|server|package|all]" >&2; exit 2 ;;
 esac
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
