@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/paths.h"
 #include "datafiles/own_course_file.h"
 #include "support/temp_dir.h"
 
@@ -292,6 +293,15 @@ TEST(OwnCourseBest, PathsSitBesideTheCourseAndTheRecords) {
     EXPECT_EQ(ownBestPath("odd-name"), "odd-name.best");
     EXPECT_EQ(ownBestReplayPath("00ff"), "replays/course-00ff-best.gdr");
     EXPECT_EQ(ownCoursesFolder(), "courses");
+
+    // An installed game keeps them in the records folder ($XDG_DATA_HOME/grand-descent).
+    GameFolders installed;
+    installed.portable = false;
+    installed.recordsDir = "/home/p/.local/share/grand-descent";
+    setGameFolders(installed);
+    EXPECT_EQ(ownCoursesFolder(), "/home/p/.local/share/grand-descent/courses");
+    EXPECT_EQ(ownBestReplayPath("00ff"), "/home/p/.local/share/grand-descent/replays/course-00ff-best.gdr");
+    setGameFolders(GameFolders());
 }
 
 TEST(OwnCourseBest, ListsOnlyCourseFilesSorted) {
