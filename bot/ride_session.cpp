@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "assets/asset_registry.h"
 #include "audio/audio.h"
@@ -20,6 +22,7 @@
 #include "ride/ride_clock.h"
 #include "ride/ride_tape.h"
 #include "ride/rider.h"
+#include "view/ghost_view.h"
 #include "view/ride_view.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +106,9 @@ void RideSession::buildCourse() {
     world.leaveRequested = 0;
     if (options.ownCourse) riding->chooseOwnCourse(*options.ownCourse, "");
     srand(options.seed);
+    // Worked out after the seed is set, so a draw the ghost took from the game's rand() would
+    // show in the course drawn next.
+    startGhost();
     riding->startNewRun();
     audio().pendingSounds.clear();
     ticks = 0;
@@ -136,6 +142,26 @@ void RideSession::handOnDevice(const TickInput& in) {
     }
 }
 
+void RideSession::startGhost() {
+    race.stop();
+    ghostTrouble.clear();
+    if (options.ghostReplay.empty()) return;
+    auto replay = std::make_unique<Replay>();
+    std::string detail;
+    if (loadReplay(options.ghostReplay, *replay, detail) != ReplayStatus::OK) {
+        ghostTrouble = options.ghostReplay + ": " + detail;
+        return;
+    }
+    // The replay's own time stands for the best time the game's records would hold.
+    GhostPath path;
+    if (ghostOfReplay(*replay, options.course, replay->summary.time, path) != GhostSource::READY) {
+        ghostTrouble = options.ghostReplay + ": no ghost of course " + std::to_string(options.course) +
+                       " (another course, or a run not completed in \"DoziVar mode\" that verifies)";
+        return;
+    }
+    race.start(std::move(path));
+}
+
 bool RideSession::finished() const { return riding->world.leaveRequested != 0; }
 
 bool RideSession::tick(const TickInput& in) {
@@ -149,6 +175,7 @@ bool RideSession::tick(const TickInput& in) {
     pollInput(input());
     play.inputStep();
     play.update();
+    race.afterTick(play.world, tickClock());
     if (firstCaughtTime < 0 && play.world.caughtCount > caughtBefore) firstCaughtTime = RideClock::now();
     // What the frame drawn after this tick would record: the height of the body sprite shown.
     const char* body = bodyPicture(riderFor(play.world.characterIsJuno), play.world.tucking);
@@ -189,7 +216,11 @@ BITMAP* RideSession::drawFrame() {
     CDisplay& screen = display();
     if (!screen.backBuffer && screen.createBuffers() != 0) return nullptr;
     driver.keepScreen = true;
-    drawRideView(*riding);
+    GhostSight sight;
+    sight.pose = race.pose();
+    sight.juno = race.ghostIsJuno();
+    sight.splitShown = race.splitShown(RideClock::now(), sight.split);
+    drawRideView(*riding, &sight);
     driver.keepScreen = false;
     return driver.visibleScreen;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/headless_system_driver.h"
+#include "replay/ghost_path.h"
 
 class Ride;
 struct OwnCourse;
@@ -35,6 +36,9 @@ struct RideOptions {
     const OwnCourse* ownCourse = nullptr;
     // The course file's name, which a recording of the ride names (see docs/replay-format.md).
     std::string ownCourseFileName;
+    // A replay whose ghost rides along, worked out as the game works out a best run's ghost
+    // (empty: none).
+    std::string ghostReplay;
 };
 
 struct RideSummary {
@@ -53,8 +57,12 @@ public:
     explicit RideSession(const RideOptions& options);
     ~RideSession();
 
-    // Builds the course exactly as choosing it on the selection screen does.
+    // Builds the course exactly as choosing it on the selection screen does, after working out the
+    // ghost, if one was asked for, as the game does before a run.
     void buildCourse();
+    // Why the ghost asked for is not riding along (empty when it is, or none was asked for).
+    const std::string& ghostProblem() const { return ghostTrouble; }
+    const GhostRace& ghost() const { return race; }
     // One logic tick; false once the run has ended (nothing is run then).
     bool tick(const TickInput& in);
     bool finished() const;
@@ -81,6 +89,7 @@ public:
 
 private:
     void handOnDevice(const TickInput& in);
+    void startGhost();
 
     RideOptions options;
     HeadlessSystemDriver driver;
@@ -88,6 +97,8 @@ private:
     std::unique_ptr<Ride> riding;
     int ticks = 0;
     int32_t firstCaughtTime = -1;
+    GhostRace race;
+    std::string ghostTrouble;
 };
 
 // A scratch working directory holding a link to a data folder, so a ride's records file never

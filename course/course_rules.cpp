@@ -71,10 +71,10 @@ bool reachable(int64_t distance, int64_t low, int64_t high, int64_t minDraws) {
     return most >= minDraws && most * high >= distance;
 }
 
-// Each placement holds nothing one time in five. A gap that needs MOST_EMPTY_PLACEMENTS empty
-// ones in a row (a chance of 0.2^18, under one in 10^12) is taken for a course cleared by hand.
-constexpr int64_t MOST_EMPTY_PLACEMENTS = 18;
-constexpr double UNLIKELY = 1e-12;
+// What the draws do less than once in 10^9 is taken for a course made by hand. Each placement
+// holds nothing one time in five, so a gap that needs 13 empty ones in a row is such a course.
+constexpr double UNLIKELY = 1e-9;
+constexpr int64_t MOST_EMPTY_PLACEMENTS = 13;
 
 bool beyondChance(int64_t distance, int64_t stepHigh) {
     const int64_t placements = (distance + stepHigh - 1) / stepHigh;   // at the fewest
@@ -90,6 +90,28 @@ double fewObstaclesChance(int64_t placements, int64_t obstacles) {
         chance += std::exp(ways + i * std::log(0.6) + (placements - i) * std::log(0.4));
     }
     return chance;
+}
+
+// At least the chance that the draws leave at most `obstacles` rocks, bushes and trees over the
+// `length` points after the first placement, whatever number of draws that took (at least
+// `fewest`). While gaps are never negative, each step is even over [stepLow, stepHigh]; then the
+// chance that n steps fall short of the length falls fast (Hoeffding's bound), and few draws with
+// few obstacles among them are both needed.
+double fewObstaclesBound(int64_t length, int64_t obstacles, int64_t fewest, const TuningVars& tuning,
+                         const ObstacleSpacing& s) {
+    const double atFewest = fewObstaclesChance(fewest, obstacles);
+    if (tuning.cvar_levelMinObstDist < 0 || length <= 0) return atFewest;
+    const double mean = (s.stepLow + s.stepHigh) / 2.0;
+    const double range = static_cast<double>(s.stepHigh - s.stepLow);
+    double bound = 0;
+    for (int64_t steps = std::max<int64_t>(fewest - 1, 0); steps <= length / s.stepLow + 1; ++steps) {
+        // No more than `steps` steps fit only when steps + 1 of them overrun the length.
+        const double excess = length - (steps + 1) * mean;
+        double fewSteps = 1;
+        if (excess > 0) fewSteps = range > 0 ? std::exp(-2 * excess * excess / ((steps + 1) * range * range)) : 0;
+        bound += fewSteps * fewObstaclesChance(steps + 1, obstacles);
+    }
+    return std::min(bound, atFewest);
 }
 
 std::string objectPart(const TuningVars& tuning, const CourseArrays& course, int from, int finish) {
@@ -125,10 +147,12 @@ std::string objectPart(const TuningVars& tuning, const CourseArrays& course, int
         previous = j;
     }
     if (previous >= 0) placements += (finish - previous) / spacing.stepHigh;
-    if (fewObstaclesChance(placements, obstacles) < UNLIKELY) {
+    // From the first placement on: where it may lie, or, after a stored course, a whole gap on.
+    const int64_t length = from == 0 ? finish - spacing.firstHigh : finish - from - spacing.stepHigh;
+    if (fewObstaclesBound(length, obstacles, placements, tuning, spacing) < UNLIKELY) {
         return at(finish, "only " + std::to_string(obstacles) + " rocks, bushes and trees where the obstacle spacing draws " +
                               std::to_string(placements) + " objects or more: the course build leaves so few less "
-                              "than once in 10^12");
+                              "than once in 10^9");
     }
     return "";
 }

@@ -7,7 +7,7 @@
 // by hand within those rules (say, the smoothest ground the roughness allows) passes; ground
 // outside the band the slope and roughness give, objects the generator never places, objects
 // closer or farther apart than any run of draws puts them, a stretch cleared of obstacles that the
-// draws leave empty less than once in 10^12, and anything after the finish that the finish pass
+// draws leave empty less than once in 10^9, and anything after the finish that the finish pass
 // would have levelled do not.
 #pragma once
 

@@ -21,6 +21,7 @@ FlashStyle styleNamed(const char* name) {
 void write(const PlayOptions& options) {
     set_config_string("game", "flashes", flashStyleName(options.flashes));
     set_config_int("game", "pauseinbackground", options.pauseInBackground ? 1 : 0);
+    set_config_string("game", "ghosts", options.ghosts ? "on" : "off");
 }
 
 }  // namespace
@@ -36,6 +37,9 @@ void loadPlayOptions(PlayOptions& options) {
     selectConfigForWriting(nativePath(SETTINGS_FILE_NAME));
     options.flashes = styleNamed(get_config_string("game", "flashes", "on"));
     options.pauseInBackground = get_config_int("game", "pauseinbackground", 0) != 0;
+    // Anything but "off" keeps the ghosts on, as they come.
+    const char* ghosts = get_config_string("game", "ghosts", "on");
+    options.ghosts = !(ghosts && std::strcmp(ghosts, "off") == 0);
     write(options);
     releaseConfig("release");
 }

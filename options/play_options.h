@@ -1,6 +1,7 @@
 // The player's choices that touch the ride without changing it: how a crash, a rock or a catch
-// flashes the screen, and whether a run pauses when the window goes to the background. Kept in
-// settings.ini ([game] flashes, pauseinbackground).
+// flashes the screen, whether a run pauses when the window goes to the background, and whether
+// the best run rides along as a ghost. Kept in settings.ini ([game] flashes, pauseinbackground,
+// ghosts).
 #pragma once
 
 enum class FlashStyle { ON, SOFT, OFF };
@@ -8,6 +9,7 @@ enum class FlashStyle { ON, SOFT, OFF };
 struct PlayOptions {
     FlashStyle flashes = FlashStyle::ON;
     bool pauseInBackground = false;
+    bool ghosts = true;
 };
 
 PlayOptions& playOptions();

@@ -38,6 +38,7 @@ constexpr int FIRST_ROW_Y = 215;
 constexpr int ROW_SPACING = 45;
 constexpr int WATCH_Y = FIRST_ROW_Y + 5 * ROW_SPACING + 20;
 constexpr int MARK_Y = WATCH_Y + 35;
+constexpr int RACE_Y = MARK_Y + 40;
 
 const char* const ROW_LABELS[RECORD_VALUES] = {"Best Time", "Most Lives", "Fewest Times Caught", "Fewest Collisions",
                                               "Fewest Crashes"};
@@ -93,14 +94,17 @@ void drawPage(BITMAP* buffer, const CourseReplay (&runs)[RECORD_COURSES], int w)
         }
         ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], WATCH_Y, 0, "Watch (%i)", c + 1);
         ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], MARK_Y, 0, runs[c].verified ? "Verified" : "Not verified");
+        if (runs[c].verified) ttf_textprintf_centre_aa(buffer, body, COLUMN_X[c], RACE_Y, 0, "Race it");
     }
-    ttf_textprintf_centre_aa(buffer, body, w / 2, PANEL_Y2 - 70, 0,
+    ttf_textprintf_centre_aa(buffer, body, w / 2, PANEL_Y2 - 95, 0,
                              "Click a course or press its number to watch its best run. Esc returns.");
+    ttf_textprintf_centre_aa(buffer, body, w / 2, PANEL_Y2 - 65, 0,
+                             "Click \"Race it\" or press Shift and the number to race a verified best run.");
 }
 
 // The course column under the pointer, or -1.
 int columnAt(int x, int y) {
-    if (y <= HEADER_Y - 10 || y >= MARK_Y + 40) return -1;
+    if (y <= HEADER_Y - 10 || y >= RACE_Y + 35) return -1;
     for (int c = 0; c < RECORD_COURSES; ++c) {
         if (x > COLUMN_X[c] - COLUMN_HALF_WIDTH && x < COLUMN_X[c] + COLUMN_HALF_WIDTH) return c;
     }
@@ -149,22 +153,37 @@ void watchBestRun(Ride& ride, const Replay& replay) {
 
 }  // namespace
 
-void showRecordsPage(Ride& ride) {
+int showRecordsPage(Ride& ride) {
     CDisplay& screen = display();
     SystemDriver& system = systemDriver();
     CInput& in = input();
     CAudio& sound = audio();
     CourseReplay runs[RECORD_COURSES];
     checkBestRuns(runs);
+    int raced = 0;
 
     runPage([&] {
         if (queryAction(in, ESC_PRESSED)) return PageStep::CLOSE_BY_ESC;
         int chosen = -1;
+        bool race = false;
         for (int c = 0; c < RECORD_COURSES; ++c) {
-            if (queryAction(in, {DEVICE_KEYBOARD, SLOT_1 + c, CONTROL_JUST_PRESSED})) chosen = c;
+            if (queryAction(in, {DEVICE_KEYBOARD, SLOT_1 + c, CONTROL_JUST_PRESSED})) {
+                chosen = c;
+                race = queryAction(in, {DEVICE_KEYBOARD, slotOfKeyCode(KEY_LSHIFT), CONTROL_HELD}) ||
+                       queryAction(in, {DEVICE_KEYBOARD, slotOfKeyCode(KEY_RSHIFT), CONTROL_HELD});
+            }
         }
-        if (queryAction(in, LEFT_PRESSED)) chosen = columnAt(system.mouseX(), system.mouseY());
-        if (chosen >= 0 && runs[chosen].replay) {
+        if (queryAction(in, LEFT_PRESSED)) {
+            chosen = columnAt(system.mouseX(), system.mouseY());
+            race = system.mouseY() > RACE_Y - 8;
+        }
+        // Only a verified best run is raced: its ghost is worked out from it.
+        if (chosen >= 0 && race && runs[chosen].verified) {
+            queueSound(sound, "BUMP_SFX");
+            raced = chosen + 1;
+            return PageStep::CLOSE;
+        }
+        if (chosen >= 0 && !race && runs[chosen].replay) {
             queueSound(sound, "BUMP_SFX");
             watchBestRun(ride, *runs[chosen].replay);
             screen.setCursorVisible(1);
@@ -176,4 +195,5 @@ void showRecordsPage(Ride& ride) {
         return PageStep::STAY;
     });
     pollInput(in);
+    return raced;
 }

@@ -8,6 +8,7 @@
 #include "core/system_driver.h"
 #include "input/input.h"
 #include "pages/editor_page.h"
+#include "options/play_options.h"
 #include "pages/help_page.h"
 #include "pages/options_page.h"
 #include "pages/own_courses_page.h"
@@ -46,6 +47,7 @@ const ChoiceButton CHOICE_BUTTONS[] = {
 };
 constexpr Box COURSE_AREA{103, 236, 919, 714};
 constexpr int COURSE_LEFT = 103;
+constexpr ActionQuery G_PRESSED{DEVICE_KEYBOARD, KEY_G - 1, CONTROL_JUST_PRESSED};
 constexpr int COURSE_SPACING = 204;
 
 // Lit rectangles copied from the highlighted screen: x, y, width, height.
@@ -108,7 +110,8 @@ void moveBetweenStops(const PageMoves& moves, SystemDriver& system) {
 
 }  // namespace
 
-void runSelectionPage(Ride& ride) {
+SelectionOutcome runSelectionPage(Ride& ride) {
+    SelectionOutcome outcome;
     PlayWorld& world = ride.world;
     CDisplay& screen = display();
     SystemDriver& system = systemDriver();
@@ -147,7 +150,15 @@ void runSelectionPage(Ride& ride) {
             world.leaveRequested = 1;
         }
         if (queryAction(in, F1_PRESSED)) showHelpPage();
-        if (queryAction(in, F2_PRESSED)) showRecordsPage(ride);
+        if (queryAction(in, F2_PRESSED)) {
+            if (const int raced = showRecordsPage(ride)) {
+                // A best run chosen to race: its course, in "DoziVar mode", whatever is lit here.
+                world.courseNumber = raced;
+                world.practiceMode = 0;
+                outcome.raceBestRun = true;
+                done = true;
+            }
+        }
         if (queryAction(in, F3_PRESSED)) showOptionsPage();
         if (queryAction(in, F4_PRESSED)) {
             if (runEditorPage(ride)) return PageStep::CLOSE;
@@ -155,7 +166,13 @@ void runSelectionPage(Ride& ride) {
             setMouseCapture(in, 0);
         }
         if (queryAction(in, F5_PRESSED) && showOwnCoursesPage(ride)) return PageStep::CLOSE;
-        if (world.courseNumber >= 1 && world.courseNumber <= 4 && clicked) {
+        if (queryAction(in, G_PRESSED)) {
+            PlayOptions& options = playOptions();
+            options.ghosts = !options.ghosts;
+            savePlayOptions(options);
+            queueSound(sound, "BUMP_SFX");
+        }
+        if (!done && world.courseNumber >= 1 && world.courseNumber <= 4 && clicked) {
             done = true;
             queueSound(sound, "BUMP_SFX");
         }
@@ -169,10 +186,13 @@ void runSelectionPage(Ride& ride) {
         const int sway = 16 - ((PlayClock::now() >> 1) & 31);
         ttf_textprintf_centre_aa(buffer, fontRegistry().get("ANKLE_HG_TTF"), w / 2 - 16 + (sway < 0 ? -sway : sway),
                                  h - 50, 0, "Press F1 for Help!");
-        ttf_textprintf_right_aa(buffer, fontRegistry().get("ANKLE_LG_TTF"), w - 24, h - 34, 0, "F2 Records   F3 Options");
-        // The player's own courses on the other side, clear of the swaying hint.
-        ttf_textprintf_aa(buffer, fontRegistry().get("ANKLE_LG_TTF"), 24, h - 34, 0, "F4 Editor   F5 Your Courses");
+        ALFONT_FONT* keysFont = fontRegistry().get("ANKLE_LG_TTF");
+        ttf_textprintf_aa(buffer, keysFont, 24, h - 34, 0, "G Ghosts: %s", playOptions().ghosts ? "on" : "off");
+        ttf_textprintf_right_aa(buffer, keysFont, w - 24, h - 34, 0, "F2 Records   F3 Options");
+        // The player's own courses under the title, clear of the cards and the hints below.
+        ttf_textprintf_right_aa(buffer, keysFont, w - 24, 188, 0, "F4 Editor   F5 Your Courses");
         screen.present();
         return done ? PageStep::CLOSE : PageStep::STAY;
     });
+    return outcome;
 }

@@ -1,10 +1,15 @@
 // The course selection: mode, rider and course are picked here, over the ride that is to be
-// started. F1 opens the help page, F2 the records page, F3 the options, F4 the course editor and F5 the
-// player's own courses (a course chosen there, or a ride asked for in the editor, ends the
-// selection with it). The selection ends with a course
-// chosen, or with Esc (the ride's leaveRequested set); the quit button leaves the game.
+// started. F1 opens the help page, F2 the records page, F3 the options, F4 the course editor and
+// F5 the player's own courses; G turns the ghosts of best runs on or off (kept in settings.ini).
+// The selection ends with a course chosen (on this page, a best run chosen to race on the records
+// page, one of the player's courses, or a ride asked for in the editor), or with Esc (the ride's
+// leaveRequested set); the quit button leaves the game.
 #pragma once
 
 class Ride;
 
-void runSelectionPage(Ride& ride);
+struct SelectionOutcome {
+    bool raceBestRun = false;   // the course's best run was chosen to race: its ghost rides along
+};
+
+SelectionOutcome runSelectionPage(Ride& ride);

@@ -1,17 +1,21 @@
 #include "screens/play_state.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "assets/asset_registry.h"
 #include "audio/audio.h"
 #include "core/display.h"
+#include "core/play_clock.h"
 #include "engine/engine.h"
 #include "datafiles/records.h"
 #include "input/input.h"
 #include "pages/editor_page.h"
+#include "options/play_options.h"
 #include "pages/selection_page.h"
 #include "replay/run_saving.h"
 #include "screens/intro_state.h"
+#include "view/ghost_view.h"
 #include "view/play_assets.h"
 #include "view/ride_view.h"
 
@@ -43,6 +47,7 @@ void CStatePlay::init() {
     loadPlayAssets();
     if (anvilPending) queueSound(sound, "ANVIL_SFX");
 
+    SelectionOutcome chosen;
     if (!ownCourseFirst.empty()) {
         const std::string failure = ride.chooseOwnCourse(ownCourseFirst);
         ownCourseFirst.clear();
@@ -50,16 +55,24 @@ void CStatePlay::init() {
         // The file was read at launch; one changed since then goes to the selection instead.
         if (!failure.empty()) {
             std::fprintf(stderr, "grand-descent: %s\n", failure.c_str());
-            runSelectionPage(ride);
+            chosen = runSelectionPage(ride);
         }
     } else if (editorFirst || editorAwaitsRide()) {
         // Back from a ride of the edited course, or the editor asked for at launch; leaving the
         // editor goes on to the selection.
         editorFirst = false;
         world.leaveRequested = 0;
-        if (!runEditorPage(ride)) runSelectionPage(ride);
+        if (!runEditorPage(ride)) chosen = runSelectionPage(ride);
     } else {
-        runSelectionPage(ride);
+        chosen = runSelectionPage(ride);
+    }
+    // The ghost is worked out before the run starts, on a ride of its own: the run never sees it.
+    // An own course has none: the best runs it could race are the shipped courses'.
+    ghost.stop();
+    if (!ride.own.active && !world.leaveRequested && world.practiceMode == 0 && (chosen.raceBestRun || playOptions().ghosts)) {
+        GhostPath path;
+        const int32_t best = records().values[world.courseNumber - 1][RECORD_BEST_TIME];
+        if (loadBestRunGhost(world.courseNumber, best, path) == GhostSource::READY) ghost.start(std::move(path));
     }
 
     screen.setCursorVisible(0);
@@ -81,6 +94,7 @@ std::string CStatePlay::editFirst(const std::string& path) {
 
 void CStatePlay::cleanup() {
     saveFinishedRun(ride);
+    ghost.stop();
     ride.resetWorld();
     releaseAllAssets();
     display().confineMouse();
@@ -99,6 +113,19 @@ void CStatePlay::handleInput(CEngine* engine) {
     });
 }
 
-void CStatePlay::update(CEngine*) { ride.update(); }
+void CStatePlay::update(CEngine*) {
+    ride.update();
+    ghost.afterTick(ride.world, tickClock());
+}
 
-void CStatePlay::draw(CEngine*) { drawRideView(ride); }
+void CStatePlay::draw(CEngine*) {
+    if (!ghost.racing()) {
+        drawRideView(ride);
+        return;
+    }
+    GhostSight sight;
+    sight.pose = ghost.pose();
+    sight.juno = ghost.ghostIsJuno();
+    sight.splitShown = ghost.splitShown(PlayClock::now(), sight.split);
+    drawRideView(ride, &sight);
+}

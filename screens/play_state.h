@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/state.h"
+#include "replay/ghost_path.h"
 #include "ride/ride.h"
 
 class CStatePlay : public CState {
@@ -17,8 +18,10 @@ public:
     // The next entry opens the course editor on the course file at `path` rather than the
     // selection (--edit). "" when the editor holds it, otherwise one line saying why not.
     std::string editFirst(const std::string& path);
+    // The best run raced in "DoziVar mode" when ghosts are on or the records page chose it.
+    GhostRace ghost;
 
-    void init() override;                       // records, assets, selection page, run start
+    void init() override;                       // records, assets, selection page, ghost, run start
     void cleanup() override;                    // the run saved, the world and every asset let go
     void pause() override {}
     void resume() override {}

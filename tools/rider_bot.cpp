@@ -48,6 +48,9 @@ void printHelp() {
         "                    tuning instead of a drawn course (--course is then ignored)\n"
         "  --replay-out FILE write the ride as a replay file (see docs/replay-format.md;\n"
         "                    not with --seeds)\n"
+        "  --ghost FILE      ride with the ghost of this replay along, worked out as the game\n"
+        "                    works out a best run's ghost (a completed \"DoziVar mode\" run of\n"
+        "                    the same course that verifies); the ghost never changes the ride\n"
         "  --trace           print the world record after every tick instead of a summary:\n"
         "                    tick clock skierX skierY skierSpeed bodyAngle boardAngle monsterX\n"
         "                    monsterY deathCountdown livesLeft checkpointsPassed restartPoint\n"
@@ -150,6 +153,8 @@ int main(int argc, char** argv) {
             ownExportFile = value("--export-course");
         } else if (arg == "--own-course") {
             ownCourseFile = value("--own-course");
+        } else if (arg == "--ghost") {
+            options.ghostReplay = value("--ghost");
         } else if (arg == "--replay-out") {
             replayFile = value("--replay-out");
         } else if (arg == "--trace") {
@@ -198,6 +203,7 @@ int main(int argc, char** argv) {
         options.ownCourse = ownCourse.get();
         options.ownCourseFileName = std::filesystem::path(ownCourseFile).filename().string();
     }
+    if (!options.ghostReplay.empty()) options.ghostReplay = std::filesystem::absolute(options.ghostReplay).string();
 
     if (!startHeadlessLibrary()) { std::fprintf(stderr, "rider_bot: cannot start the library\n"); return 1; }
     RideWorkspace workspace(dataDir);
@@ -207,6 +213,10 @@ int main(int argc, char** argv) {
         options.seed = seed;
         RideSession ride(options);
         ride.buildCourse();
+        if (!ride.ghostProblem().empty()) {
+            std::fprintf(stderr, "rider_bot: %s\n", ride.ghostProblem().c_str());
+            return 1;
+        }
         std::string exportError;
         if (!exportFile.empty() && !ride.exportCourse(exportFile, exportError)) {
             std::fprintf(stderr, "rider_bot: %s\n", exportError.c_str());

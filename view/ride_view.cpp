@@ -20,6 +20,7 @@
 #include "effects/effect_layer.h"
 #include "ride/ride.h"
 #include "ride/rider.h"
+#include "view/ghost_view.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ void drawModeLabel(BITMAP* buffer, const PlayWorld& world, bool livesShown, int 
 
 }  // namespace
 
-void drawRideView(Ride& ride) {
+void drawRideView(Ride& ride, const GhostSight* ghost) {
     PlayWorld& world = ride.world;
     if (world.leaveRequested) return;
 
@@ -246,6 +247,8 @@ void drawRideView(Ride& ride) {
 
     blitByTag(buffer, "BG_IMG", 0, 0, 0, 0, w, h);
     drawCourseStretch(buffer, ride, w, h);
+    // The ghost goes behind everything of the live ride.
+    if (ghost && ghost->pose) drawGhost(buffer, ride, *ghost->pose, ghost->juno);
     if (world.pauseStamp != 0 || (world.deathCountdown > 0 && livesShown)) drawOverlay(buffer, ride, w, h);
     drawRider(buffer, ride, w);
 
@@ -256,6 +259,7 @@ void drawRideView(Ride& ride) {
     }
 
     effectLayer().drawLayer(buffer);
+    if (ghost && ghost->splitShown) drawSplit(buffer, ghost->split, w);
     drawModeLabel(buffer, world, livesShown, h);
     screen.present();
 }

@@ -237,6 +237,6 @@ def help_page():
     body.append(text(572, 626, "Practice", 20, anchor="start", fill="#3fa0ff"))
     body.append(row(572, 650, ["No lives lost, no records."], 17))
     body.append(rect(92, 692, 840, 48, rx=24, fill=INK, opacity=0.85))
-    body.append(text(512, 724, "F2 records, F3 options and keys.  F1, Esc, Space, Enter or a click: back",
+    body.append(text(512, 724, "F2 records, F3 options and keys, G ghosts on or off.  F1, Esc, Space, Enter, a click: back",
                      19, font=BODY_FONT, fill="#ffffff"))
     return "".join(body), "".join(defs)

@@ -54,7 +54,9 @@ TEST(CourseRules, EveryDrawnCoursePasses) {
     const CourseArrays none;
     for (const Tuning& t : TUNINGS) {
         const TuningVars tuning = tuningOf(t);
-        for (unsigned seed = 1; seed <= 40; ++seed) {
+        // The chance rules need many draws of the real courses to show they never refuse one.
+        const unsigned seeds = std::string(t.name).rfind("course", 0) == 0 ? 3000 : 40;
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
             EXPECT_EQ(courseRuleBreach(tuning, *drawn(tuning, seed), none, StoredCourseCover()), "")
                 << t.name << ", seed " << seed;
         }

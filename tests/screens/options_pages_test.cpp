@@ -133,4 +133,40 @@ TEST_F(OptionsPagesTest, F3OnTheSelectionOpensTheOptions) {
     EXPECT_EQ(audio().settingsMusicVolume, 127 - 16);
 }
 
+TEST_F(OptionsPagesTest, GOnTheSelectionTurnsTheGhostsOffAndOnAndTheFileKeepsThem) {
+    for (bool want : {false, true}) {
+        ScriptedDriver driver({idle(), key(KEY_G), idle(), key(KEY_ESC), idle()});
+        runSelectionPage(playState().ride);
+        EXPECT_FALSE(driver.ranOut);
+        EXPECT_EQ(playOptions().ghosts, want);
+        EXPECT_NE(settings().find(want ? "ghosts = on" : "ghosts = off"), std::string::npos) << settings();
+        PlayOptions read;
+        read.ghosts = !want;
+        loadPlayOptions(read);
+        EXPECT_EQ(read.ghosts, want) << "kept for the next start";
+    }
+}
+
+TEST_F(OptionsPagesTest, GhostsAreOnUnlessTheFileSaysOff) {
+    const struct {
+        const char* file;
+        bool ghosts;
+    } cases[] = {
+        {"", true},
+        {"[game]\nghosts = off\n", false},
+        {"[game]\nghosts = on\n", true},
+        {"[game]\nghosts = maybe\n", true},
+        {"[game]\nghosts =\n", true},
+    };
+    for (const auto& c : cases) {
+        dir.writeFile("settings.ini", c.file);
+        PlayOptions read;
+        read.ghosts = !c.ghosts;
+        loadPlayOptions(read);
+        EXPECT_EQ(read.ghosts, c.ghosts) << c.file;
+        EXPECT_NE(settings().find(c.ghosts ? "ghosts = on" : "ghosts = off"), std::string::npos)
+            << "written back as read: " << settings();
+    }
+}
+
 }  // namespace

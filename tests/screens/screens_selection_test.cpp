@@ -383,8 +383,8 @@ TEST_F(SelectionTest, HighlightsCopyExactlyTheirRectanglesFromTheLitScreen) {
 
 // The hint sways between 16 pixels left of the centre and the centre, never right of it.
 TEST_F(SelectionTest, HelpHintSwaysLeftOfTheCentreOnly) {
-    constexpr int STILL_HINT_LEFT = 750;
-    constexpr int OWN_COURSES_HINT_RIGHT = 330;   // the still F4 and F5 hint at the left
+    constexpr int STILL_HINT_LEFT = 750;     // F2 and F3, at the right
+    constexpr int GHOSTS_HINT_RIGHT = 250;   // G and the ghosts, at the left
     const int plain = makecol(200, 220, 240);
     registerImage("LEV_SEL_IMG", 1024, 768, plain);
     int leftmost = 1024, rightmost = -1;
@@ -394,14 +394,14 @@ TEST_F(SelectionTest, HelpHintSwaysLeftOfTheCentreOnly) {
         input() = CInput{};
         input().keyboardEnabled = input().mouseEnabled = 1;
         runSelectionPage(playState().ride);
-        // The swaying hint, between the still ones that name F4 and F5 at the left and F2 and F3
-        // at the right.
-        int x1 = 1024, x2 = -1, stillPixels = 0, ownPixels = 0;
+        // The swaying hint, between the still ones that name G at the left and F2 and F3 at the
+        // right.
+        int x1 = 1024, x2 = -1, stillPixels = 0, ghostsPixels = 0;
         for (int y = 716; y < 768; ++y)
             for (int x = 0; x < 1024; ++x)
                 if (getpixel(driver.visibleScreen, x, y) != plain) {
-                    if (x < OWN_COURSES_HINT_RIGHT) {
-                        ++ownPixels;
+                    if (x < GHOSTS_HINT_RIGHT) {
+                        ++ghostsPixels;
                     } else if (x < STILL_HINT_LEFT) {
                         x1 = std::min(x1, x), x2 = std::max(x2, x);
                     } else {
@@ -410,6 +410,11 @@ TEST_F(SelectionTest, HelpHintSwaysLeftOfTheCentreOnly) {
                 }
         ASSERT_LE(x1, x2) << "no hint at clock " << clock;
         EXPECT_GT(stillPixels, 100) << "no F2 and F3 hint at clock " << clock;
+        EXPECT_GT(ghostsPixels, 100) << "no G hint at clock " << clock;
+        // The player's own courses, F4 and F5, under the title at the top right.
+        int ownPixels = 0;
+        for (int y = 186; y < 216; ++y)
+            for (int x = 700; x < 1010; ++x) ownPixels += getpixel(driver.visibleScreen, x, y) != plain ? 1 : 0;
         EXPECT_GT(ownPixels, 100) << "no F4 and F5 hint at clock " << clock;
         const int centre = (x1 + x2) / 2;
         EXPECT_LE(centre, 512 + 1) << "clock " << clock;

@@ -249,16 +249,13 @@ TEST_F(RecordsServer, ForgedRidesAreRefusedWithTheVerifiersReason) {
              for (int i = 0; i < 400; ++i) r.courseHeight[i] = i * one->tuning.cvar_levelSteepness / 2;
          }),
          "the ground leaves the slope and roughness"},
-        // On the golden rides' courses the course rules let a cleared course through (the bot's
-        // rides in the verifier's own table are refused): only the result the file still claims
-        // gives this one away.
         {"obstacles cleared",
          forged([](Replay& r) {
              for (int i = 0; i < REPLAY_COURSE_POINTS; ++i) {
                  if (r.courseObject[i] != 4) r.courseObject[i] = 0;
              }
          }),
-         "the run does not ride as recorded: time 30.87 recorded, 23.60 re-ridden; collisions 4 recorded, 0 re-ridden"},
+         "only 0 rocks, bushes and trees where the obstacle spacing draws"},
         {"ground after the finish", forged([](Replay& r) { r.courseHeight[REPLAY_COURSE_POINTS - 1] -= 500; }),
          "the ground after the finishing checkpoint is not level and empty"},
         {"clock started early", forged([](Replay& r) { r.placementClock = -300; }), "before the run's clock starts at 0"},

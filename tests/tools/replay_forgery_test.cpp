@@ -58,7 +58,8 @@ struct Forgery {
 };
 
 TEST_F(ForgedReplays, EachForgeryIsRefusedWithItsOwnReason) {
-    const std::unique_ptr<Replay> honest = botRide(1, 3);
+    // Seed 11 draws a long course 1 (its finish at point 979), where a bare course stands out.
+    const std::unique_ptr<Replay> honest = botRide(1, 11);
     ASSERT_TRUE(honest->summary.completed);
     const ReplayVerdict plain = verifyReplay(*honest);
     ASSERT_TRUE(plain.verified) << plain.reason;
@@ -87,6 +88,14 @@ TEST_F(ForgedReplays, EachForgeryIsRefusedWithItsOwnReason) {
          },
          "the ground leaves the slope and roughness", true},
         {"obstacles cleared",
+         [](Replay& r, const InstalledCourse&) {
+             // Every rock, bush and tree away: no run of draws leaves the course so bare.
+             for (int i = 0; i < REPLAY_COURSE_POINTS; ++i) {
+                 if (r.courseObject[i] != 4) r.courseObject[i] = 0;
+             }
+         },
+         "rocks, bushes and trees where the obstacle spacing draws", true},
+        {"obstacles cleared on a longer course",
          [](Replay& r, const InstalledCourse&) {
              // Every rock, bush and tree away: no run of draws leaves the course so bare.
              for (int i = 0; i < REPLAY_COURSE_POINTS; ++i) {
