@@ -38,7 +38,7 @@ ALLOWED = {
     "ride": {"course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "view": {"ride", "course", "effects", "datafiles", "assets", "core", "picture", "base"},
     "replay": {"ride", "course", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
-    "bot": {"view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "engine", "core", "picture", "base"},
+    "bot": {"replay", "view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "engine", "core", "picture", "base"},
     "editor": {"bot", "view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "pages": {"editor", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "screens": {"pages", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
