@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "audio/audio.h"
 #include "bot/ride_session.h"
 #include "bot/rider_policy.h"
 #include "course/course_math.h"
@@ -12,6 +11,7 @@
 #include "input/input.h"
 #include "input/ride_controls.h"
 #include "ride/ride.h"
+#include "ride/ride_sandbox.h"
 
 const char* const RATING_SKILLS[4] = {"newcomer", "casual", "practised", "expert"};
 
@@ -28,12 +28,11 @@ double median(std::vector<int32_t> times) {
 }  // namespace
 
 CourseRating rateCourse(const OwnCourse& course, int seeds, unsigned firstSeed) {
-    // What a ride session takes over: put back afterwards. The rides draw their random numbers
-    // from a state of their own, so the game's sequence goes on as if they had not been.
+    // What a ride session takes over: put back afterwards. The sandbox keeps the game's random
+    // numbers, clock, effects and queued sounds as they were.
     const CInput inputBefore = input();
     const ControlBindings bindingsBefore = controlBindings();
-    char randomState[256];
-    char* const gameRandom = initstate(1, randomState, sizeof randomState);
+    RideSandbox sandbox;
 
     CourseRating rating;
     for (int k = 0; k < 4; ++k) {
@@ -74,7 +73,5 @@ CourseRating rateCourse(const OwnCourse& course, int seeds, unsigned firstSeed) 
 
     input() = inputBefore;
     controlBindings() = bindingsBefore;
-    audio().pendingSounds.clear();
-    setstate(gameRandom);
     return rating;
 }

@@ -31,6 +31,6 @@ struct CourseRating {
 };
 
 // Rides `course` under its base course's tuning, which must be in the data of the working folder
-// or the chosen game folders. The game's system driver, input, key bindings, pending sounds and
-// random numbers are as they were afterwards. `seeds` rides per rider, on seeds `firstSeed` on.
+// or the chosen game folders. The game's system driver, input, key bindings, pending sounds,
+// clock, effects and random numbers are as they were afterwards. `seeds` rides per rider, on seeds `firstSeed` on.
 CourseRating rateCourse(const OwnCourse& course, int seeds = RATING_SEEDS, unsigned firstSeed = 1);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "audio/audio.h"
 #include "bot/course_rating.h"
 #include "bot/ride_session.h"
 #include "datafiles/own_course_file.h"
@@ -99,12 +100,16 @@ TEST_F(CourseRatingTest, OneCourseOnTwentySeedsAsTheEditorRatesIt) {
 TEST_F(CourseRatingTest, MarksWhereRidersCameToGriefAndLeavesTheGameAsItWas) {
     auto course = exportedCourse(4);
     input().keys[5] = CONTROL_HELD;
+    audio().pendingSounds = {"BUMP_SFX"};
     std::srand(77);
     const int expected = std::rand();
     std::srand(77);
     const CourseRating rating = rateCourse(*course, 3);
     EXPECT_EQ(std::rand(), expected) << "the game's random numbers go on as before";
     EXPECT_EQ(input().keys[5], CONTROL_HELD) << "the game's input is put back";
+    EXPECT_EQ(audio().pendingSounds.size(), 1u) << "the rides' sounds are not the game's";
+    EXPECT_EQ(audio().pendingSounds.count("BUMP_SFX"), 1u);
+    audio().pendingSounds.clear();
     ASSERT_FALSE(rating.trouble.empty()) << "newcomers on course 4 crash and are caught";
     bool crash = false, caught = false;
     for (const TroubleSpot& spot : rating.trouble) {
