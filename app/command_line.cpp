@@ -25,6 +25,8 @@ enum OptionId {
     OPT_REPLAY,
     OPT_VERIFY,
     OPT_SCALE,
+    OPT_COURSE,
+    OPT_EDIT,
 };
 
 struct OptionRow {
@@ -46,6 +48,9 @@ const OptionRow OPTIONS[] = {
     {"verify", "FILE", OPT_VERIFY, "hold the recorded run FILE to the installed courses and ride it again\n"
                                    "                  without display or sound; exit 0 verified, 1 refused or it\n"
                                    "                  differs, 2 not a usable replay"},
+    {"course", "FILE", OPT_COURSE, "ride your own course FILE (.gdcourse) at once, as Juno in DoziVar mode"},
+    {"edit", nullptr, OPT_EDIT, "open the course editor; with a FILE after it, on that course (a new\n"
+                                "                  course is saved there)"},
     {"help", nullptr, OPT_HELP, "show this help and exit"},
     {"version", nullptr, OPT_VERSION, "show the version and exit"},
 };
@@ -118,6 +123,7 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, st
                 parsed.exitNow = true;
                 return parsed;
             case OPT_WINDOWED: options.fullscreenOverride = 0; break;
+            case OPT_EDIT: options.edit = true; break;
             case OPT_FULLSCREEN: options.fullscreenOverride = 1; break;
             case OPT_DATADIR:
             case OPT_USERDIR:
@@ -137,8 +143,9 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, st
                 break;
             case OPT_REPLAY:
             case OPT_VERIFY:
+            case OPT_COURSE:
                 if (*optarg == '\0') return mistake(program, std::string("option '") + argv[before] + "' needs a file", err);
-                (id == OPT_REPLAY ? options.replayFile : options.verifyFile) = optarg;
+                (id == OPT_REPLAY ? options.replayFile : id == OPT_VERIFY ? options.verifyFile : options.courseFile) = optarg;
                 break;
             case ':':
             default: {
@@ -148,9 +155,17 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[], std::ostream& out, st
             }
         }
     }
+    // --edit takes the one argument left over as its course file.
+    if (options.edit && optind + 1 == argc && *argv[optind] != '\0') options.editFile = argv[optind++];
     if (optind < argc) return mistake(program, std::string("unexpected argument '") + argv[optind] + "'", err);
     if (!options.replayFile.empty() && !options.verifyFile.empty()) {
         return mistake(program, "--replay and --verify do not go together", err);
+    }
+    if (!options.courseFile.empty() && (!options.replayFile.empty() || !options.verifyFile.empty())) {
+        return mistake(program, "--course does not go with --replay or --verify", err);
+    }
+    if (options.edit && (!options.courseFile.empty() || !options.replayFile.empty() || !options.verifyFile.empty())) {
+        return mistake(program, "--edit does not go with --course, --replay or --verify", err);
     }
     return parsed;
 }

@@ -15,6 +15,9 @@ struct LaunchOptions {
     int windowScale = -1;          // --scale N: a window N times 1024x768 (this run only); -1: settings.ini
     std::string replayFile;        // --replay: show this recorded run, then end
     std::string verifyFile;        // --verify: re-ride this recorded run headless and report
+    std::string courseFile;        // --course: ride this own course (.gdcourse) at once
+    bool edit = false;             // --edit [FILE]: open the course editor first
+    std::string editFile;          // the course file it opens ("": the course of this session)
 };
 
 // What to do after reading the command line.

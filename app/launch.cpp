@@ -9,9 +9,11 @@
 #include "app/game_services.h"
 #include "engine/engine.h"
 #include "base/game_folders.h"
+#include "datafiles/own_course_file.h"
 #include "datafiles/replay_file.h"
 #include "replay/replay_run.h"
 #include "screens/intro_state.h"
+#include "screens/play_state.h"
 #include "screens/replay_state.h"
 
 namespace {
@@ -60,6 +62,27 @@ int launchGame(int argc, char* argv[]) {
     }
     setGameFolders(folders);
     CState* first = &introState();
+    if (!options.courseFile.empty()) {
+        // Refused here, before any window opens, with one line.
+        OwnCourse course;
+        std::string detail;
+        const OwnCourseStatus status = loadOwnCourse(options.courseFile, course, detail);
+        if (status != OwnCourseStatus::OK) {
+            std::fprintf(stderr, "grand-descent: %s %s (%s)\n", options.courseFile.c_str(),
+                         ownCourseStatusText(status).c_str(), detail.c_str());
+            return 2;
+        }
+        playState().ownCourseFirst = options.courseFile;
+        first = &playState();
+    }
+    if (options.edit) {
+        const std::string failure = playState().editFirst(options.editFile);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "grand-descent: %s\n", failure.c_str());
+            return 2;
+        }
+        first = &playState();
+    }
     if (!options.replayFile.empty()) {
         first = openReplay(options.replayFile);
         if (!first) return 2;

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "datafiles/replay_file.h"
-#include "ridekit/bot_policy.h"
-#include "ridekit/ride_session.h"
+#include "bot/bot_policy.h"
+#include "bot/ride_session.h"
 #include "screens/play_state.h"
 #include "replay/replay_run.h"
 #include "ride/ride_tape.h"

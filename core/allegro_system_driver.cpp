@@ -80,6 +80,7 @@ public:
 
     int mouseX() const override { return scaled ? pointer.x(mouse_x) : mouse_x; }
     int mouseY() const override { return scaled ? pointer.y(mouse_y) : mouse_y; }
+    int mouseWheel() const override { return mouse_z; }
     int mouseButtons() const override { return scaled ? pointer.buttons(mouse_x, mouse_y, mouse_b) : mouse_b; }
     void positionMouse(int x, int y) override {
         if (scaled) {

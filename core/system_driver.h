@@ -45,6 +45,9 @@ public:
     virtual int mouseX() const = 0;
     virtual int mouseY() const = 0;
     virtual int mouseButtons() const = 0;
+    // The wheel's count of notches, growing as it turns away from the player; a driver without a
+    // wheel keeps it at 0.
+    virtual int mouseWheel() const { return 0; }
     virtual void positionMouse(int x, int y) = 0;
     virtual void setMouseRange(int x1, int y1, int x2, int y2) = 0;
     // Takes the pointer's current position as the resting point of the relative counters.

@@ -96,3 +96,11 @@ void levelAfterFinish(const TuningVars& tuning, CourseArrays& course) {
         }
     }
 }
+
+void layOwnCourse(TuningVars& tuning, const CourseArrays& own, CourseArrays& course) {
+    course = own;
+    int32_t checkpoints = 0;
+    for (int32_t o : own.courseObject) checkpoints += o == OBJECT_CHECKPOINT ? 1 : 0;
+    if (checkpoints > 0 && tuning.cvar_mapCheckPointsNeeded > checkpoints) tuning.cvar_mapCheckPointsNeeded = checkpoints;
+    levelAfterFinish(tuning, course);
+}

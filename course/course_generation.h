@@ -32,3 +32,8 @@ void drawCourse(const TuningVars& tuning, CourseArrays& course);
 // Past the checkpoint that completes the course (the checkpoints needed, counted from the start)
 // the ground is level at that checkpoint's height and holds nothing.
 void levelAfterFinish(const TuningVars& tuning, CourseArrays& course);
+
+// A player's own course laid for a run under its base course's tuning: its ground and objects,
+// the checkpoints needed lowered to the ones it holds (a course with fewer than its base course
+// asks for finishes at its last), then the level ground after the finish.
+void layOwnCourse(TuningVars& tuning, const CourseArrays& own, CourseArrays& course);

@@ -65,6 +65,23 @@ bool inRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= hig
 
 }  // namespace
 
+bool isOwnCourseIdText(const std::string& id) {
+    if (id.size() != 16) return false;
+    for (char c : id) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+bool isReplayCourseFileName(const std::string& name) {
+    if (name.empty() || name.size() > REPLAY_MAX_COURSE_FILE_NAME || name[0] == '.') return false;
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '/' || c == '\\') return false;
+    }
+    return true;
+}
+
 bool operator==(const ReplaySummary& a, const ReplaySummary& b) {
     return a.completed == b.completed && a.time == b.time && a.lives == b.lives && a.caught == b.caught &&
            a.collisions == b.collisions && a.crashes == b.crashes;
@@ -86,7 +103,8 @@ std::vector<uint8_t> encodeReplay(const Replay& r) {
     w.bytes.reserve(64 + TUNING_WORDS * 4 + REPLAY_COURSE_POINTS * 8 + r.ticks.size() * TICK_BYTES +
                     r.clockSteps.size() * STEP_BYTES + 32);
     for (char c : MAGIC) w.u8(static_cast<uint8_t>(c));
-    w.u32(REPLAY_FORMAT_VERSION);
+    const bool own = !r.ownCourseId.empty();
+    w.u32(own ? REPLAY_FORMAT_VERSION : REPLAY_FORMAT_VERSION_SHIPPED);
     w.u32(r.gameVersion);
     w.i32(r.course);
     w.u8(r.juno);
@@ -127,6 +145,12 @@ std::vector<uint8_t> encodeReplay(const Replay& r) {
     w.i32(r.summary.caught);
     w.i32(r.summary.collisions);
     w.i32(r.summary.crashes);
+    if (own) {
+        w.u8(static_cast<uint8_t>(r.ownCourseId.size()));
+        for (char c : r.ownCourseId) w.u8(static_cast<uint8_t>(c));
+        w.u8(static_cast<uint8_t>(r.ownCourseFile.size()));
+        for (char c : r.ownCourseFile) w.u8(static_cast<uint8_t>(c));
+    }
     return std::move(w.bytes);
 }
 
@@ -139,9 +163,9 @@ ReplayStatus decodeReplay(const uint8_t* data, size_t size, Replay& out, std::st
     ByteReader in(data + sizeof MAGIC, size - sizeof MAGIC);
     uint32_t version = 0;
     if (!in.u32(version)) return damaged(detail, "cut short in the header");
-    if (version != REPLAY_FORMAT_VERSION) {
-        detail = "format version " + std::to_string(version) + ", this game reads version " +
-                 std::to_string(REPLAY_FORMAT_VERSION);
+    if (version != REPLAY_FORMAT_VERSION && version != REPLAY_FORMAT_VERSION_SHIPPED) {
+        detail = "format version " + std::to_string(version) + ", this game reads versions " +
+                 std::to_string(REPLAY_FORMAT_VERSION_SHIPPED) + " and " + std::to_string(REPLAY_FORMAT_VERSION);
         return ReplayStatus::WRONG_VERSION;
     }
 
@@ -226,7 +250,26 @@ ReplayStatus decodeReplay(const uint8_t* data, size_t size, Replay& out, std::st
     if (r.summary.caught < 0 || r.summary.collisions < 0 || r.summary.crashes < 0) {
         return damaged(detail, "negative count in the summary");
     }
-    if (in.left() != 0) return damaged(detail, "bytes after the summary");
+    if (version == REPLAY_FORMAT_VERSION) {
+        uint8_t length = 0;
+        if (!in.u8(length)) return damaged(detail, "cut short before the course id");
+        if (length != 16 || in.left() < length) return damaged(detail, "course id length out of range");
+        for (uint8_t i = 0; i < length; ++i) {
+            uint8_t c = 0;
+            in.u8(c);
+            r.ownCourseId.push_back(static_cast<char>(c));
+        }
+        if (!isOwnCourseIdText(r.ownCourseId)) return damaged(detail, "course id not 16 hex digits");
+        if (!in.u8(length)) return damaged(detail, "cut short before the course file name");
+        if (length == 0 || in.left() < length) return damaged(detail, "course file name length out of range");
+        for (uint8_t i = 0; i < length; ++i) {
+            uint8_t c = 0;
+            in.u8(c);
+            r.ownCourseFile.push_back(static_cast<char>(c));
+        }
+        if (!isReplayCourseFileName(r.ownCourseFile)) return damaged(detail, "course file name not a plain file name");
+    }
+    if (in.left() != 0) return damaged(detail, version == REPLAY_FORMAT_VERSION ? "bytes after the course file name" : "bytes after the summary");
 
     out = std::move(r);
     return ReplayStatus::OK;
@@ -246,7 +289,7 @@ ReplayStatus loadReplay(const std::string& path, Replay& out, std::string& detai
     // Read at most one byte more than the largest valid file, so a huge file is damaged, not
     // read whole.
     const size_t limit = 64 + sizeof(TuningVars) + REPLAY_COURSE_POINTS * 8 + size_t{REPLAY_MAX_TICKS} * TICK_BYTES +
-                         size_t{REPLAY_MAX_CLOCK_STEPS} * STEP_BYTES + 32;
+                         size_t{REPLAY_MAX_CLOCK_STEPS} * STEP_BYTES + 32 + 2 + 16 + REPLAY_MAX_COURSE_FILE_NAME;
     std::vector<uint8_t> bytes;
     uint8_t block[65536];
     size_t got;

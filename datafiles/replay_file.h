@@ -10,7 +10,12 @@
 
 #include "datafiles/tuning_vars.h"
 
-constexpr uint32_t REPLAY_FORMAT_VERSION = 1;
+// The newest format: version 2 names the player's own course a run was ridden on. A run of a
+// shipped course is written as version 1, which holds all it needs; both are read.
+constexpr uint32_t REPLAY_FORMAT_VERSION = 2;
+constexpr uint32_t REPLAY_FORMAT_VERSION_SHIPPED = 1;
+// The own course's file name, within the player's courses folder.
+constexpr size_t REPLAY_MAX_COURSE_FILE_NAME = 255;
 // Raised whenever a change to the ride's rules would make old replays ride differently.
 constexpr uint32_t REPLAY_GAME_VERSION = 1;
 constexpr int REPLAY_COURSE_POINTS = 2048;
@@ -77,7 +82,17 @@ struct Replay {
     std::vector<ReplayTick> ticks;
     std::vector<ReplayClockStep> clockSteps;
     ReplaySummary summary;
+    // A run of a player's own course (version 2): the course file's name in the courses folder
+    // and the course's id (ownCourseId, 16 hex digits). Both empty for a shipped course.
+    std::string ownCourseFile;
+    std::string ownCourseId;
 };
+
+// True for a file name a replay may name: a plain name (no folder separator, not hidden, no
+// control character), at most REPLAY_MAX_COURSE_FILE_NAME bytes.
+bool isReplayCourseFileName(const std::string& name);
+// True for 16 lower-case hex digits.
+bool isOwnCourseIdText(const std::string& id);
 
 enum class ReplayStatus {
     OK,

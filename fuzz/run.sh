@@ -5,7 +5,8 @@
 #
 #   bash fuzz/run.sh [seconds per target] [target ...]
 #
-# Targets: fuzz_tuning fuzz_course_file fuzz_records fuzz_replay fuzz_upload fuzz_world_json (all by default).
+# Targets: fuzz_tuning fuzz_course_file fuzz_records fuzz_replay fuzz_upload fuzz_gdcourse fuzz_world_json (all by
+# default).
 # Seeds come from fuzz/seeds/<target>; the growing corpus and any crash inputs stay in build-fuzz/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,14 +14,14 @@ build="${GD_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-180}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_tuning fuzz_course_file fuzz_records fuzz_replay fuzz_upload fuzz_world_json)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_tuning fuzz_course_file fuzz_records fuzz_replay fuzz_upload fuzz_gdcourse fuzz_world_json)
 
 flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=None -DGD_BUILD_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
 # The game's layer libraries, top to bottom, as the linker wants them.
-layers=(app screens pages replay view ride course effects options netrecords datafiles audio input assets engine core picture base)
+layers=(app screens pages editor bot replay view ride course effects options netrecords datafiles audio input assets engine core picture base)
 # The records server's handler (fuzz_upload) sits above them.
 cmake --build "$build" -j2 --target "${layers[@]/#/gd_}" records_core
 archives=()

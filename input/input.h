@@ -23,6 +23,8 @@ enum KeySlot : int32_t {
     SLOT_F1 = 46,
     SLOT_F2 = 47,
     SLOT_F3 = 48,
+    SLOT_F4 = 49,
+    SLOT_F5 = 50,
     SLOT_ESC = 58,
     SLOT_ENTER = 66,
     SLOT_SPACE = 74,

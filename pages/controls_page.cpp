@@ -11,7 +11,6 @@
 #include "core/system_driver.h"
 #include "input/input.h"
 #include "input/ride_controls.h"
-#include "pages/page_keys.h"
 #include "pages/page_loop.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "engine/engine.h"
 #include "input/input.h"
 #include "pages/controls_page.h"
-#include "pages/page_keys.h"
 #include "pages/page_loop.h"
 #include "options/play_options.h"
 #include "options/records_options.h"

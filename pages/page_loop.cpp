@@ -1,6 +1,5 @@
 #include "pages/page_loop.h"
 
-#include "pages/page_keys.h"
 
 #include <cstdlib>
 

@@ -40,3 +40,18 @@ struct PageMoves {
     bool act = false, back = false, backByEsc = false;
 };
 PageMoves readPageMoves(const CInput& in);
+
+// The keys and buttons the pages answer, as control queries.
+namespace pagekeys {
+constexpr ActionQuery LEFT_PRESSED{DEVICE_MOUSE, MOUSE_LEFT, CONTROL_JUST_PRESSED};
+constexpr ActionQuery F1_PRESSED{DEVICE_KEYBOARD, SLOT_F1, CONTROL_JUST_PRESSED};
+constexpr ActionQuery F2_PRESSED{DEVICE_KEYBOARD, SLOT_F2, CONTROL_JUST_PRESSED};
+constexpr ActionQuery F3_PRESSED{DEVICE_KEYBOARD, SLOT_F3, CONTROL_JUST_PRESSED};
+constexpr ActionQuery F4_PRESSED{DEVICE_KEYBOARD, SLOT_F4, CONTROL_JUST_PRESSED};
+constexpr ActionQuery F5_PRESSED{DEVICE_KEYBOARD, SLOT_F5, CONTROL_JUST_PRESSED};
+constexpr ActionQuery ESC_PRESSED{DEVICE_KEYBOARD, SLOT_ESC, CONTROL_JUST_PRESSED};
+constexpr ActionQuery ESC_RELEASED{DEVICE_KEYBOARD, SLOT_ESC, CONTROL_JUST_RELEASED};
+constexpr ActionQuery ESC_HELD{DEVICE_KEYBOARD, SLOT_ESC, CONTROL_HELD};
+constexpr ActionQuery ENTER_PRESSED{DEVICE_KEYBOARD, SLOT_ENTER, CONTROL_JUST_PRESSED};
+constexpr ActionQuery SPACE_PRESSED{DEVICE_KEYBOARD, SLOT_SPACE, CONTROL_JUST_PRESSED};
+}  // namespace pagekeys

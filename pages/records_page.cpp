@@ -14,7 +14,6 @@
 #include "datafiles/records.h"
 #include "datafiles/replay_file.h"
 #include "input/input.h"
-#include "pages/page_keys.h"
 #include "pages/page_loop.h"
 #include "pages/world_records.h"
 #include "options/records_options.h"

@@ -7,10 +7,11 @@
 #include "core/play_clock.h"
 #include "core/system_driver.h"
 #include "input/input.h"
+#include "pages/editor_page.h"
 #include "options/play_options.h"
 #include "pages/help_page.h"
 #include "pages/options_page.h"
-#include "pages/page_keys.h"
+#include "pages/own_courses_page.h"
 #include "pages/page_loop.h"
 #include "pages/records_page.h"
 #include "ride/ride.h"
@@ -120,6 +121,7 @@ SelectionOutcome runSelectionPage(Ride& ride) {
     const int h = system.screenHeight();
 
     world.leaveRequested = 0;
+    ride.own.active = false;
     blitByTag(screen.backBuffer, "LEV_SEL_IMG", 0, 0, 0, 0, w, h);
 
     runPage([&] {
@@ -160,6 +162,12 @@ SelectionOutcome runSelectionPage(Ride& ride) {
             }
         }
         if (queryAction(in, F3_PRESSED)) showOptionsPage();
+        if (queryAction(in, F4_PRESSED)) {
+            if (runEditorPage(ride)) return PageStep::CLOSE;
+            screen.setCursorVisible(1);
+            setMouseCapture(in, 0);
+        }
+        if (queryAction(in, F5_PRESSED) && showOwnCoursesPage(ride)) return PageStep::CLOSE;
         if (queryAction(in, G_PRESSED)) {
             PlayOptions& options = playOptions();
             options.ghosts = !options.ghosts;
@@ -183,6 +191,8 @@ SelectionOutcome runSelectionPage(Ride& ride) {
         ALFONT_FONT* keysFont = fontRegistry().get("ANKLE_LG_TTF");
         ttf_textprintf_aa(buffer, keysFont, 24, h - 34, 0, "G Ghosts: %s", playOptions().ghosts ? "on" : "off");
         ttf_textprintf_right_aa(buffer, keysFont, w - 24, h - 34, 0, "F2 Records   F3 Options");
+        // The player's own courses under the title, clear of the cards and the hints below.
+        ttf_textprintf_right_aa(buffer, keysFont, w - 24, 188, 0, "F4 Editor   F5 Your Courses");
         screen.present();
         return done ? PageStep::CLOSE : PageStep::STAY;
     });

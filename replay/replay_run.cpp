@@ -11,6 +11,7 @@
 #include "core/headless_system_driver.h"
 #include "replay/replay_trust.h"
 #include "ride/ride.h"
+#include "ride/ride_sandbox.h"
 #include "ride/ride_tape.h"
 
 bool replayOver(const Ride& ride) { return ride.world.leaveRequested != 0 || rideTape().tapeFinished(); }
@@ -89,33 +90,18 @@ ReplayCheck checkReplay(Ride& ride, const Replay& replay, RideAudit* audit) {
     return check;
 }
 
-namespace {
-
-// The random numbers a ride draws come from a state of their own, so the caller's go on as if
-// nothing had run.
-class PrivateRandom {
-public:
-    PrivateRandom() : previous(initstate(1, state, sizeof state)) {}
-    ~PrivateRandom() { setstate(previous); }
-    PrivateRandom(const PrivateRandom&) = delete;
-    PrivateRandom& operator=(const PrivateRandom&) = delete;
-
-private:
-    char state[256];
-    char* previous;
-};
-
-}  // namespace
-
 ReplayVerdict verifyReplay(const Replay& replay) {
     ReplayVerdict verdict;
     const InstalledCourse* installed = nullptr;
     verdict.refused = true;
     if (!installedCourse(replay.course, installed, verdict.reason)) return verdict;
-    verdict.reason = installedCourseBreach(replay, *installed);
+    // A player's own course is held to the course file it names, a shipped one to the rules that
+    // build it.
+    verdict.reason = replay.ownCourseId.empty() ? installedCourseBreach(replay, *installed) : ownCourseBreach(replay, *installed);
     if (!verdict.reason.empty()) return verdict;
 
-    PrivateRandom random;
+    // The game goes on as it was: its random numbers, play clock, effects and queued sounds.
+    RideSandbox sandbox;
     SystemDriver* previous = &systemDriver();
     HeadlessSystemDriver quiet;
     quiet.keepScreen = false;
@@ -126,7 +112,6 @@ ReplayVerdict verifyReplay(const Replay& replay) {
     RideAudit audit(replay, *installed);
     const ReplayCheck check = checkReplay(*ride, replay, &audit);
     setSystemDriver(previous);
-    audio().pendingSounds.clear();
 
     verdict.reRidden = true;
     verdict.summary = check.summary;

@@ -11,7 +11,9 @@
 
 #include "assets/asset_registry.h"
 #include "base/paths.h"
+#include "course/course_generation.h"
 #include "course/course_rules.h"
+#include "datafiles/own_course_file.h"
 #include "ride/ride.h"
 #include "ride/ride_tape.h"
 #include "ride/rider.h"
@@ -100,6 +102,38 @@ std::string installedCourseBreach(const Replay& replay, const InstalledCourse& i
     }
     const std::string breach = courseRuleBreach(installed.tuning, *courseOf(replay), installed.stored, installed.cover);
     if (!breach.empty()) return "the course is not one the installed " + course + " makes: " + breach;
+    return "";
+}
+
+std::string ownCourseBreach(const Replay& replay, const InstalledCourse& installed) {
+    const std::string path = ownCoursesFolder() + "/" + replay.ownCourseFile;
+    auto file = std::make_unique<OwnCourse>();
+    std::string detail;
+    const OwnCourseStatus status = loadOwnCourse(path, *file, detail);
+    if (status != OwnCourseStatus::OK) {
+        return "the course it names, " + path + ", " + ownCourseStatusText(status) + " (" + detail + ")";
+    }
+    if (ownCourseId(*file) != replay.ownCourseId) {
+        return "the course file " + path + " holds another course than the one ridden (" + ownCourseId(*file) +
+               ", the replay's " + replay.ownCourseId + ")";
+    }
+    if (file->baseCourse != replay.course) {
+        return "the course file " + path + " is ridden as course " + std::to_string(file->baseCourse) +
+               ", the replay as course " + std::to_string(replay.course);
+    }
+    TuningVars tuning = installed.tuning;
+    auto laid = std::make_unique<CourseArrays>();
+    layOwnCourse(tuning, file->course, *laid);
+    const std::string difference = tuningDifference(replay.tuning, tuning);
+    if (!difference.empty()) return "ridden on tuning other than course " + std::to_string(replay.course) + "'s: " + difference;
+    if (replay.placementClock < 0) {
+        return "the run starts at clock " + std::to_string(replay.placementClock) + ", before the run's clock starts at 0";
+    }
+    for (int i = 0; i < COURSE_POINTS; ++i) {
+        if (replay.courseHeight[i] != laid->courseHeight[i] || replay.courseObject[i] != laid->courseObject[i]) {
+            return "the course ridden differs from " + path + " at point " + std::to_string(i);
+        }
+    }
     return "";
 }
 

@@ -40,6 +40,11 @@ bool installedCourse(int number, const InstalledCourse*& out, std::string& why);
 // one line saying what is not this game's.
 std::string installedCourseBreach(const Replay& replay, const InstalledCourse& installed);
 
+// Before the ride of a player's own course (a replay that names one): the course file it names in
+// the courses folder must hold the course it was ridden on, and the tuning must be the installed
+// base course's as that course lays it (see layOwnCourse). "" or one line saying what differs.
+std::string ownCourseBreach(const Replay& replay, const InstalledCourse& installed);
+
 // The clock as the recording tells it, at the start of each tick, against the ticks.
 struct ClockMargins {
     int64_t mostBehind = 0;   // hundredths the clock was behind its ticks at worst

@@ -83,7 +83,8 @@ void Ride::testObjects(int section) {
                 // A watched replay proves or shows a run; it never sets records.
                 const int32_t now = rideTape().clock();
                 rideTape().noteCompletion(now);
-                if (!rideTape().playingBack()) {
+                // An own course keeps its best time in a file of its own (replay/run_saving).
+                if (!rideTape().playingBack() && !own.active) {
                     if (!w.practiceMode) improveRecords(w, now);
                     saveRecords(records());
                 }

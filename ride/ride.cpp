@@ -8,6 +8,7 @@
 #include "assets/asset_registry.h"
 #include "core/timer.h"
 #include "course/course_generation.h"
+#include "datafiles/own_course_file.h"
 #include "datafiles/replay_file.h"
 #include "ride/ride_clock.h"
 #include "ride/ride_tape.h"
@@ -27,6 +28,10 @@ int Ride::loadCourseTuning(ConfigAfterLoad after) {
 int Ride::startNewRun() {
     const int loaded = loadCourseTuning(ConfigAfterLoad::KEEP_SELECTED);
     startRun(0, [this, loaded] {
+        if (own.active) {
+            layOwnCourse(tuning, own.ground, course);
+            return;
+        }
         if (loaded == 0) drawCourse(tuning, course);
         overlayStoredCourse(storedCoursePath(world.courseNumber), course);
         levelAfterFinish(tuning, course);
@@ -36,8 +41,39 @@ int Ride::startNewRun() {
     return loaded;
 }
 
+std::string Ride::chooseOwnCourse(const std::string& path) {
+    own.active = false;
+    OwnCourse file;
+    std::string detail;
+    const OwnCourseStatus status = loadOwnCourse(path, file, detail);
+    if (status != OwnCourseStatus::OK) return path + " " + ownCourseStatusText(status) + " (" + detail + ")";
+    chooseOwnCourse(file, path);
+    return "";
+}
+
+void Ride::chooseOwnCourse(const OwnCourse& file, const std::string& path) {
+    own.active = true;
+    own.path = path;
+    own.name = file.name;
+    own.id = ownCourseId(file);
+    own.ground = file.course;
+    own.bestTime = path.empty() ? -1 : loadOwnBest(ownBestPath(path), own.id);
+    world.courseNumber = file.baseCourse;
+}
+
+void Ride::startFromPoint(int point) {
+    if (point <= 0) return;
+    if (point >= COURSE_POINTS) point = COURSE_POINTS - 1;
+    int32_t passed = 0;
+    for (int i = 0; i < point; ++i) passed += course.courseObject[i] == OBJECT_CHECKPOINT ? 1 : 0;
+    world.checkpointsPassed = passed;
+    world.restartPoint = point;
+    placeSkier();
+}
+
 void Ride::startReplayedRun(const Replay& replay) {
     tuning = replay.tuning;
+    own.active = false;
     world.courseNumber = replay.course;
     world.characterIsJuno = replay.juno;
     world.practiceMode = replay.practice;

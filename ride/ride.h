@@ -12,18 +12,33 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "datafiles/course_file.h"
 #include "datafiles/tuning_vars.h"
 #include "ride/play_world.h"
 
 struct Replay;
+struct OwnCourse;
+
+// A player's own course, ridden instead of a drawn one under its base course's tuning (the
+// world's course number names the base course). Its runs never touch the shipped courses'
+// records: the best time is the course's own.
+struct OwnCourseRide {
+    bool active = false;
+    std::string path;        // the course file
+    std::string name;
+    std::string id;          // ownCourseId: names the best time and the best replay
+    CourseArrays ground;
+    int32_t bestTime = -1;   // hundredths; -1 none yet
+};
 
 class Ride {
 public:
     TuningVars tuning;
     CourseArrays course;
     PlayWorld world;
+    OwnCourseRide own;
 
     // ---- run starts (ride.cpp) ----
 
@@ -32,9 +47,20 @@ public:
     // loaded when the course number is negative or the file is missing.
     int loadCourseTuning(ConfigAfterLoad after);
     // A new run of the chosen course: its tuning and pictures, a course drawn afresh from rand()
-    // with the stored course laid over it, and the run start. 1 when the tuning could not be
+    // with the stored course laid over it (or the own course, when one is chosen), and the run
+    // start. 1 when the tuning could not be
     // loaded (the course is then only what a stored course file gives).
     int startNewRun();
+    // Chooses the own course in the file at `path` for the next runs: its base course becomes the
+    // world's course and its best time is read. "" when chosen, otherwise one line naming the file
+    // and what is wrong with it (nothing is then chosen).
+    std::string chooseOwnCourse(const std::string& path);
+    // The same for a course already read (and checked); `path` names its best time's file ("" keeps
+    // no best time).
+    void chooseOwnCourse(const OwnCourse& course, const std::string& path);
+    // Moves the rider of a run just started to course point `point`, as if every checkpoint
+    // before it had been passed (the editor's "ride from here"; such a run is not recorded).
+    void startFromPoint(int point);
     // The run start of a recorded run, on the recording's tuning and course; the tape then plays
     // the recording back. `replay` must outlive the playback.
     void startReplayedRun(const Replay& replay);

@@ -1,5 +1,6 @@
 #include "screens/play_state.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "assets/asset_registry.h"
@@ -9,6 +10,7 @@
 #include "engine/engine.h"
 #include "datafiles/records.h"
 #include "input/input.h"
+#include "pages/editor_page.h"
 #include "options/play_options.h"
 #include "pages/selection_page.h"
 #include "replay/run_saving.h"
@@ -45,10 +47,29 @@ void CStatePlay::init() {
     loadPlayAssets();
     if (anvilPending) queueSound(sound, "ANVIL_SFX");
 
-    const SelectionOutcome chosen = runSelectionPage(ride);
+    SelectionOutcome chosen;
+    if (!ownCourseFirst.empty()) {
+        const std::string failure = ride.chooseOwnCourse(ownCourseFirst);
+        ownCourseFirst.clear();
+        world.leaveRequested = 0;
+        // The file was read at launch; one changed since then goes to the selection instead.
+        if (!failure.empty()) {
+            std::fprintf(stderr, "grand-descent: %s\n", failure.c_str());
+            chosen = runSelectionPage(ride);
+        }
+    } else if (editorFirst || editorAwaitsRide()) {
+        // Back from a ride of the edited course, or the editor asked for at launch; leaving the
+        // editor goes on to the selection.
+        editorFirst = false;
+        world.leaveRequested = 0;
+        if (!runEditorPage(ride)) chosen = runSelectionPage(ride);
+    } else {
+        chosen = runSelectionPage(ride);
+    }
     // The ghost is worked out before the run starts, on a ride of its own: the run never sees it.
+    // An own course has none: the best runs it could race are the shipped courses'.
     ghost.stop();
-    if (!world.leaveRequested && world.practiceMode == 0 && (chosen.raceBestRun || playOptions().ghosts)) {
+    if (!ride.own.active && !world.leaveRequested && world.practiceMode == 0 && (chosen.raceBestRun || playOptions().ghosts)) {
         GhostPath path;
         const int32_t best = records().values[world.courseNumber - 1][RECORD_BEST_TIME];
         // A world record is held to its own time; the kept best run to the records' best time.
@@ -61,7 +82,17 @@ void CStatePlay::init() {
     setMouseCapture(in, 1);
     if (ride.startNewRun() == 0) screen.confineMouse();
     sound.selectSong(world.courseNumber - 1);
-    startRunRecording(ride);
+    // The editor's ride from the middle of the course, or of a course not saved yet, is not a run
+    // to keep: no replay could name the course it was ridden on.
+    const int from = ride.own.active && editorAwaitsRide() ? editorRideStart() : 0;
+    if (from > 0) ride.startFromPoint(from);
+    if (from == 0 && !(ride.own.active && ride.own.path.empty())) startRunRecording(ride);
+}
+
+std::string CStatePlay::editFirst(const std::string& path) {
+    const std::string failure = openEditor(path);
+    editorFirst = failure.empty();
+    return failure;
 }
 
 void CStatePlay::cleanup() {
@@ -79,8 +110,9 @@ void CStatePlay::handleInput(CEngine* engine) {
     // world that the new run set up.
     if (ride.world.leaveRequested) engine->changeState(&playState());
 
+    // Esc during a ride of the edited course goes back to the editor.
     ride.inputStep([engine] {
-        if (engine) engine->changeState(&introState());
+        if (engine) engine->changeState(editorAwaitsRide() ? static_cast<CState*>(&playState()) : &introState());
     });
 }
 

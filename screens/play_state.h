@@ -3,6 +3,8 @@
 // the run ends or is left, and draws the ride.
 #pragma once
 
+#include <string>
+
 #include "engine/state.h"
 #include "replay/ghost_path.h"
 #include "ride/ride.h"
@@ -10,6 +12,12 @@
 class CStatePlay : public CState {
 public:
     Ride ride;
+    // A course file to ride at once, without the selection (--course); the next entry of the
+    // state rides it, later ones open the selection again. Checked before it is given.
+    std::string ownCourseFirst;
+    // The next entry opens the course editor on the course file at `path` rather than the
+    // selection (--edit). "" when the editor holds it, otherwise one line saying why not.
+    std::string editFirst(const std::string& path);
     // The best run raced in "DoziVar mode" when ghosts are on or the records page chose it.
     GhostRace ghost;
 
@@ -22,6 +30,9 @@ public:
     void handleInput(CEngine* engine) override;
     void update(CEngine* engine) override;
     void draw(CEngine* engine) override;
+
+private:
+    bool editorFirst = false;
 };
 
 CStatePlay& playState();

@@ -21,7 +21,7 @@ import re
 import sys
 
 # Top to bottom. Keep in step with docs/architecture.md and the layer libraries in CMakeLists.txt.
-FOLDERS = ["app", "screens", "pages", "replay", "view", "ride", "course", "effects", "options", "netrecords",
+FOLDERS = ["app", "screens", "pages", "editor", "bot", "replay", "view", "ride", "course", "effects", "options", "netrecords",
            "datafiles", "assets", "input", "audio", "engine", "core", "picture", "base"]
 ALLOWED = {
     "base": set(),
@@ -39,7 +39,9 @@ ALLOWED = {
     "ride": {"course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "view": {"ride", "course", "effects", "datafiles", "assets", "core", "picture", "base"},
     "replay": {"ride", "course", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
-    "pages": {"netrecords", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "bot": {"replay", "view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "engine", "core", "picture", "base"},
+    "editor": {"bot", "view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "pages": {"netrecords", "editor", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "screens": {"pages", "netrecords", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "app": {"screens", "engine", "replay", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
 }

@@ -13,9 +13,9 @@
 #include "core/display.h"
 #include "core/play_clock.h"
 #include "core/timer.h"
-#include "ridekit/bot_policy.h"
+#include "bot/bot_policy.h"
 #include "ridekit/number_argument.h"
-#include "ridekit/ride_session.h"
+#include "bot/ride_session.h"
 #include "ride/ride.h"
 #include "view/play_assets.h"
 

@@ -10,9 +10,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "datafiles/own_course_file.h"
 #include "ridekit/number_argument.h"
-#include "ridekit/ride_session.h"
-#include "ridekit/rider_policy.h"
+#include "bot/ride_session.h"
+#include "bot/rider_policy.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ void printHelp() {
         "                    missed, a careless tuck; see docs/courses.md) or expert\n"
         "                    (default: the bot's exact policy). Its dice follow the seed.\n"
         "  --export FILE     write the built course as a stored-course file and go on\n"
+        "  --export-course FILE  write the built course as an own course file (.gdcourse)\n"
+        "                    based on the course ridden, and go on\n"
+        "  --own-course FILE ride the own course FILE (.gdcourse) under its base course's\n"
+        "                    tuning instead of a drawn course (--course is then ignored)\n"
         "  --replay-out FILE write the ride as a replay file (see docs/replay-format.md;\n"
         "                    not with --seeds)\n"
         "  --ghost FILE      ride with the ghost of this replay along, worked out as the game\n"
@@ -100,6 +105,7 @@ int main(int argc, char** argv) {
     bool trace = false, idle = false, manySeeds = false;
     unsigned firstSeed = 1, lastSeed = 1;
     std::string dataDir = defaultDataDir(), inputFile, exportFile, replayFile, skill = "expert";
+    std::string ownExportFile, ownCourseFile;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -143,6 +149,10 @@ int main(int argc, char** argv) {
             inputFile = value("--input");
         } else if (arg == "--export") {
             exportFile = value("--export");
+        } else if (arg == "--export-course") {
+            ownExportFile = value("--export-course");
+        } else if (arg == "--own-course") {
+            ownCourseFile = value("--own-course");
         } else if (arg == "--ghost") {
             options.ghostReplay = value("--ghost");
         } else if (arg == "--replay-out") {
@@ -168,7 +178,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (manySeeds && (trace || !exportFile.empty() || !replayFile.empty())) {
+    if (manySeeds && (trace || !exportFile.empty() || !replayFile.empty() || !ownExportFile.empty())) {
         std::fprintf(stderr, "rider_bot: --seeds rides many courses: it takes neither --trace, --export nor --replay-out\n");
         return 2;
     }
@@ -181,6 +191,18 @@ int main(int argc, char** argv) {
     // The export path is taken before the ride moves into its scratch folder.
     if (!exportFile.empty()) exportFile = std::filesystem::absolute(exportFile).string();
     if (!replayFile.empty()) replayFile = std::filesystem::absolute(replayFile).string();
+    if (!ownExportFile.empty()) ownExportFile = std::filesystem::absolute(ownExportFile).string();
+    auto ownCourse = std::make_unique<OwnCourse>();
+    if (!ownCourseFile.empty()) {
+        std::string detail;
+        const OwnCourseStatus status = loadOwnCourse(ownCourseFile, *ownCourse, detail);
+        if (status != OwnCourseStatus::OK) {
+            std::fprintf(stderr, "rider_bot: %s %s (%s)\n", ownCourseFile.c_str(), ownCourseStatusText(status).c_str(), detail.c_str());
+            return 2;
+        }
+        options.ownCourse = ownCourse.get();
+        options.ownCourseFileName = std::filesystem::path(ownCourseFile).filename().string();
+    }
     if (!options.ghostReplay.empty()) options.ghostReplay = std::filesystem::absolute(options.ghostReplay).string();
 
     if (!startHeadlessLibrary()) { std::fprintf(stderr, "rider_bot: cannot start the library\n"); return 1; }
@@ -197,6 +219,11 @@ int main(int argc, char** argv) {
         }
         std::string exportError;
         if (!exportFile.empty() && !ride.exportCourse(exportFile, exportError)) {
+            std::fprintf(stderr, "rider_bot: %s\n", exportError.c_str());
+            return 1;
+        }
+        const std::string ownName = "Course " + std::to_string(options.course) + " seed " + std::to_string(seed);
+        if (!ownExportFile.empty() && !ride.exportOwnCourse(ownExportFile, ownName, exportError)) {
             std::fprintf(stderr, "rider_bot: %s\n", exportError.c_str());
             return 1;
         }

@@ -99,7 +99,8 @@ const int32_t* courseRecords(int32_t courseNumber) {
 }
 
 // The pause and results overlay; all of it in black.
-void drawOverlay(BITMAP* buffer, const PlayWorld& world, int w, int h) {
+void drawOverlay(BITMAP* buffer, const Ride& ride, int w, int h) {
+    const PlayWorld& world = ride.world;
     ALFONT_FONT* body = fontRegistry().get("ANKLE_LG_TTF");
     const bool paused = world.pauseStamp != 0;
     if (!paused) {
@@ -117,7 +118,12 @@ void drawOverlay(BITMAP* buffer, const PlayWorld& world, int w, int h) {
 
     const double time = (paused ? world.pauseStamp : PlayClock::now()) / 100.0f;
     const int32_t lives = wrapSub(world.livesLeft, 1);
-    const int32_t* best = courseRecords(world.courseNumber);
+    // An own course has a best time only, shown above the run's own figures.
+    const int32_t* best = ride.own.active ? nullptr : courseRecords(world.courseNumber);
+    if (ride.own.active && ride.own.bestTime != -1) {
+        ttf_textprintf_centre_aa(buffer, body, w / 2, h / 2 + 25, 0, "Best Time on %s: %.1f sec", ride.own.name.c_str(),
+                                 ride.own.bestTime / 100.0);
+    }
     if (!best || best[RECORD_BEST_TIME] == -1) {
         const int x = w / 2;
         ttf_textprintf_centre_aa(buffer, body, x, h / 2 + 50, 0, "Your Time: %.1f sec", time);
@@ -243,7 +249,7 @@ void drawRideView(Ride& ride, const GhostSight* ghost) {
     drawCourseStretch(buffer, ride, w, h);
     // The ghost goes behind everything of the live ride.
     if (ghost && ghost->pose) drawGhost(buffer, ride, *ghost->pose, ghost->juno);
-    if (world.pauseStamp != 0 || (world.deathCountdown > 0 && livesShown)) drawOverlay(buffer, world, w, h);
+    if (world.pauseStamp != 0 || (world.deathCountdown > 0 && livesShown)) drawOverlay(buffer, ride, w, h);
     drawRider(buffer, ride, w);
 
     if (livesShown && world.monsterStartTime < PlayClock::now()) {
@@ -256,4 +262,9 @@ void drawRideView(Ride& ride, const GhostSight* ghost) {
     if (ghost && ghost->splitShown) drawSplit(buffer, ghost->split, w);
     drawModeLabel(buffer, world, livesShown, h);
     screen.present();
+}
+
+void drawCourseBackdrop(BITMAP* buffer, const Ride& ride) {
+    blitByTag(buffer, "BG_IMG", 0, 0, 0, 0, buffer->w, buffer->h);
+    drawCourseStretch(buffer, ride, buffer->w, buffer->h);
 }

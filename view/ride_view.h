@@ -10,3 +10,8 @@ struct GhostSight;
 
 // `ghost`, when given, is what the frame shows of a ghost (view/ghost_view.h).
 void drawRideView(Ride& ride, const GhostSight* ghost = nullptr);
+
+struct BITMAP;
+// The background and the course as the play screen draws them, seen from the ride's camera, with
+// nothing of the rider, the monster or the overlay (the course editor's picture).
+void drawCourseBackdrop(BITMAP* buffer, const Ride& ride);

@@ -129,6 +129,61 @@ TEST(CommandLineTest, ReplayAndVerifyTakeOneFileEach) {
     }
 }
 
+TEST(CommandLineTest, CourseTakesAFileAndGoesWithNoReplay) {
+    const Parsed course = parse({"--course", "courses/mine.gdcourse", "--windowed"});
+    EXPECT_FALSE(course.parsed.exitNow) << course.err;
+    EXPECT_EQ(course.parsed.options.courseFile, "courses/mine.gdcourse");
+
+    const struct {
+        std::vector<std::string> args;
+        const char* firstLine;
+    } mistakes[] = {
+        {{"--course", "a.gdcourse", "--verify", "b.gdr"}, "grand-descent: --course does not go with --replay or --verify"},
+        {{"--replay", "b.gdr", "--course", "a.gdcourse"}, "grand-descent: --course does not go with --replay or --verify"},
+        {{"--course="}, "grand-descent: option '--course=' needs a file"},
+        {{"--course"}, "grand-descent: option '--course' needs a value"},
+    };
+    for (const auto& c : mistakes) {
+        const Parsed run = parse(c.args);
+        EXPECT_TRUE(run.parsed.exitNow) << c.firstLine;
+        EXPECT_EQ(run.parsed.exitStatus, 2) << c.firstLine;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstLine);
+    }
+}
+
+TEST(CommandLineTest, EditTakesAnOptionalFileAfterIt) {
+    const struct {
+        std::vector<std::string> args;
+        std::string file;
+    } good[] = {
+        {{"--edit"}, ""},
+        {{"--edit", "courses/hill.gdcourse"}, "courses/hill.gdcourse"},
+        {{"--windowed", "--edit", "new.gdcourse"}, "new.gdcourse"},
+        {{"--edit", "--windowed", "x.gdcourse"}, "x.gdcourse"},
+    };
+    for (const auto& c : good) {
+        const Parsed run = parse(c.args);
+        EXPECT_FALSE(run.parsed.exitNow) << run.err;
+        EXPECT_TRUE(run.parsed.options.edit);
+        EXPECT_EQ(run.parsed.options.editFile, c.file);
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* firstLine;
+    } mistakes[] = {
+        {{"--edit", "a.gdcourse", "b.gdcourse"}, "grand-descent: unexpected argument 'a.gdcourse'"},
+        {{"stray.gdcourse"}, "grand-descent: unexpected argument 'stray.gdcourse'"},
+        {{"--edit", "--course", "a.gdcourse"}, "grand-descent: --edit does not go with --course, --replay or --verify"},
+        {{"--edit", "--verify", "a.gdr"}, "grand-descent: --edit does not go with --course, --replay or --verify"},
+    };
+    for (const auto& c : mistakes) {
+        const Parsed run = parse(c.args);
+        EXPECT_TRUE(run.parsed.exitNow) << c.firstLine;
+        EXPECT_EQ(run.parsed.exitStatus, 2) << c.firstLine;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstLine);
+    }
+}
+
 TEST(CommandLineTest, EachParseStartsAfresh) {
     // getopt keeps its position in globals; a second parse must not carry on from the first.
     parse({"--datadir", "/a", "--windowed"});

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 
@@ -184,6 +185,74 @@ TEST(ReplayFile, FilesOnDisk) {
     EXPECT_NE(error.find("last.gdr"), std::string::npos);
     ASSERT_EQ(loadReplay("replays/last.gdr", *back, detail), ReplayStatus::OK);
     EXPECT_EQ(back->seed, r->seed);
+}
+
+}  // namespace
+
+namespace {
+
+// Version 2 names the player's own course: its file and id follow the summary. A run of a
+// shipped course is still written, and read, as version 1.
+TEST(ReplayFileOwnCourse, NamesTheCourseFileAndStillReadsVersionOne) {
+    auto shipped = sampleReplay();
+    const std::vector<uint8_t> v1 = encodeReplay(*shipped);
+    EXPECT_EQ(v1[VERSION_AT], 1);
+    auto back = std::make_unique<Replay>();
+    std::string detail;
+    ASSERT_EQ(decodeReplay(v1.data(), v1.size(), *back, detail), ReplayStatus::OK) << detail;
+    EXPECT_TRUE(back->ownCourseId.empty());
+    EXPECT_TRUE(back->ownCourseFile.empty());
+
+    auto own = sampleReplay();
+    own->ownCourseId = "0123456789abcdef";
+    own->ownCourseFile = "black run.gdcourse";
+    const std::vector<uint8_t> v2 = encodeReplay(*own);
+    EXPECT_EQ(v2[VERSION_AT], 2);
+    EXPECT_EQ(v2.size(), v1.size() + 1 + 16 + 1 + own->ownCourseFile.size());
+    ASSERT_EQ(decodeReplay(v2.data(), v2.size(), *back, detail), ReplayStatus::OK) << detail;
+    EXPECT_EQ(back->ownCourseId, own->ownCourseId);
+    EXPECT_EQ(back->ownCourseFile, own->ownCourseFile);
+    EXPECT_EQ(back->summary, own->summary);
+    EXPECT_EQ(encodeReplay(*back), v2);
+}
+
+TEST(ReplayFileOwnCourse, RefusesABadCourseNameOrIdAndEveryCut) {
+    auto own = sampleReplay();
+    own->ownCourseId = "0123456789abcdef";
+    own->ownCourseFile = "hill.gdcourse";
+    const std::vector<uint8_t> good = encodeReplay(*own);
+    const size_t block = good.size() - (1 + 16 + 1 + 13);
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> change;
+    } cases[] = {
+        {"id length 15", [&](auto& b) { b[block] = 15; }},
+        {"id with an upper-case digit", [&](auto& b) { b[block + 16] = 'F'; }},
+        {"id with a letter past f", [&](auto& b) { b[block + 1] = 'g'; }},
+        {"name length 0", [&](auto& b) { b[block + 17] = 0; }},
+        {"name length past the file", [&](auto& b) { b[block + 17] = 14; }},
+        {"name with a folder", [&](auto& b) { b[block + 18 + 4] = '/'; }},
+        {"name with a backslash", [&](auto& b) { b[block + 18 + 4] = '\\'; }},
+        {"hidden name", [&](auto& b) { b[block + 18] = '.'; }},
+        {"name with a control character", [&](auto& b) { b[block + 18 + 2] = '\n'; }},
+        {"a byte after the name", [&](auto& b) { b.push_back('x'); }},
+        {"version 1 with a course block", [&](auto& b) { b[VERSION_AT] = 1; }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.change(bytes);
+        std::string detail;
+        EXPECT_EQ(decode(bytes, detail), ReplayStatus::DAMAGED) << c.what;
+    }
+    for (size_t size = block; size < good.size(); ++size) {
+        const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+        std::string detail;
+        EXPECT_EQ(decode(cut, detail), ReplayStatus::DAMAGED) << "cut at " << size;
+    }
+    std::vector<uint8_t> v3 = good;
+    putU32(v3, VERSION_AT, 3);
+    std::string detail;
+    EXPECT_EQ(decode(v3, detail), ReplayStatus::WRONG_VERSION);
 }
 
 }  // namespace

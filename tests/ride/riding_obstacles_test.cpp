@@ -310,5 +310,47 @@ TEST_F(RidingObstaclesTest, CompletionWithoutACourseNumberChangesNoRecord) {
     EXPECT_TRUE(sameTable(records(), tableOf(-1)));
 }
 
+// A run of a player's own course keeps its best elsewhere: score.brd is neither changed nor written.
+TEST_F(RidingObstaclesTest, CompletionOfAnOwnCourseLeavesScoreBrdAlone) {
+    ScopedTempDir dir;
+    records() = tableOf(-1);
+    play.own.active = true;
+    w.courseNumber = 2;
+    t.cvar_mapCheckPointsNeeded = 1;
+    play.course.courseObject[30] = OBJECT_CHECKPOINT;
+    play.testObjects(30);
+    EXPECT_EQ(w.leaveRequested, 1);
+    EXPECT_TRUE(pending("ANVIL_SFX"));
+    EXPECT_TRUE(sameTable(records(), tableOf(-1)));
+    EXPECT_FALSE(dir.exists("score.brd"));
+    play.own.active = false;
+}
+
+// The editor's ride from a place: the checkpoints before it count as passed, the rider stands
+// there, and the next checkpoint that completes the course still does.
+TEST_F(RidingObstaclesTest, StartFromAPointCountsTheCheckpointsBeforeIt) {
+    ScopedTempDir dir;
+    const struct {
+        int from;
+        int32_t passed;
+        int32_t restart;
+    } cases[] = {{0, 0, 0}, {150, 1, 150}, {250, 2, 250}, {5000, 3, COURSE_POINTS - 1}};
+    for (const auto& c : cases) {
+        SetUp();
+        for (int p : {100, 200, 300}) play.course.courseObject[p] = OBJECT_CHECKPOINT;
+        play.startFromPoint(c.from);
+        EXPECT_EQ(w.checkpointsPassed, c.passed) << c.from;
+        EXPECT_EQ(w.restartPoint, c.restart) << c.from;
+        if (c.from > 0 && c.from < COURSE_POINTS) {
+            EXPECT_NEAR(w.skierX, c.from << 5, 64) << c.from;
+        }
+    }
+    SetUp();
+    for (int p : {100, 200, 300}) play.course.courseObject[p] = OBJECT_CHECKPOINT;
+    play.startFromPoint(250);
+    play.testObjects(300);
+    EXPECT_EQ(w.leaveRequested, 1) << "the third of three needed completes";
+}
+
 }  // namespace
 }  // namespace riding_test

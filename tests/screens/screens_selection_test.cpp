@@ -17,6 +17,9 @@
 
 namespace {
 
+// Where the selection names F4 and F5: right-aligned text under the title.
+constexpr int OWN_HINT_LEFT = 700, OWN_HINT_TOP = 186, OWN_HINT_BOTTOM = 216;
+
 // Away from every button and course column.
 constexpr int IDLE_X = 60, IDLE_Y = 500;
 
@@ -372,6 +375,8 @@ TEST_F(SelectionTest, HighlightsCopyExactlyTheirRectanglesFromTheLitScreen) {
         int wrong = 0, firstX = -1, firstY = -1;
         for (int y = 0; y < 716; ++y) {
             for (int x = 0; x < 1024; ++x) {
+                // The still F4 and F5 hint under the title is text, not a highlight.
+                if (x >= OWN_HINT_LEFT && y >= OWN_HINT_TOP && y < OWN_HINT_BOTTOM) continue;
                 bool inside = false;
                 for (const LitRect& r : c.lit) inside |= x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
                 if (getpixel(driver.visibleScreen, x, y) != (inside ? lit : plain) && !wrong++) firstX = x, firstY = y;
@@ -411,6 +416,11 @@ TEST_F(SelectionTest, HelpHintSwaysLeftOfTheCentreOnly) {
         ASSERT_LE(x1, x2) << "no hint at clock " << clock;
         EXPECT_GT(stillPixels, 100) << "no F2 and F3 hint at clock " << clock;
         EXPECT_GT(ghostsPixels, 100) << "no G hint at clock " << clock;
+        // The player's own courses, F4 and F5, under the title at the top right.
+        int ownPixels = 0;
+        for (int y = OWN_HINT_TOP; y < OWN_HINT_BOTTOM; ++y)
+            for (int x = OWN_HINT_LEFT; x < 1024; ++x) ownPixels += getpixel(driver.visibleScreen, x, y) != plain ? 1 : 0;
+        EXPECT_GT(ownPixels, 100) << "no F4 and F5 hint at clock " << clock;
         const int centre = (x1 + x2) / 2;
         EXPECT_LE(centre, 512 + 1) << "clock " << clock;
         EXPECT_GE(centre, 512 - 16 - 1) << "clock " << clock;

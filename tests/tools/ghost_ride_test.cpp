@@ -21,8 +21,8 @@
 #include "ride/ride.h"
 #include "ride/ride_clock.h"
 #include "ride/ride_tape.h"
-#include "ridekit/bot_policy.h"
-#include "ridekit/ride_session.h"
+#include "bot/bot_policy.h"
+#include "bot/ride_session.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "options/play_options.h"
 #include "replay/replay_run.h"
 #include "ride/ride.h"
-#include "ridekit/bot_policy.h"
-#include "ridekit/ride_session.h"
+#include "bot/bot_policy.h"
+#include "bot/ride_session.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <map>
 #include <vector>
 
-#include "ridekit/bot_policy.h"
-#include "ridekit/human_policy.h"
-#include "ridekit/ride_session.h"
-#include "ridekit/rider_sight.h"
+#include "bot/bot_policy.h"
+#include "bot/human_policy.h"
+#include "bot/ride_session.h"
+#include "bot/rider_sight.h"
 #include "ride/ride.h"
 #include "support/temp_dir.h"
 

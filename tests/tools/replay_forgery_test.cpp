@@ -14,8 +14,8 @@
 #include "datafiles/replay_file.h"
 #include "replay/replay_run.h"
 #include "replay/replay_trust.h"
-#include "ridekit/bot_policy.h"
-#include "ridekit/ride_session.h"
+#include "bot/bot_policy.h"
+#include "bot/ride_session.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "datafiles/replay_file.h"
-#include "ridekit/bot_policy.h"
-#include "ridekit/ride_session.h"
+#include "bot/bot_policy.h"
+#include "bot/ride_session.h"
 #include "ride/ride.h"
 #include "replay/replay_run.h"
 #include "support/temp_dir.h"

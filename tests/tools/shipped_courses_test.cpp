@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ridekit/bot_policy.h"
-#include "ridekit/ride_session.h"
-#include "ridekit/rider_policy.h"
+#include "bot/bot_policy.h"
+#include "bot/ride_session.h"
+#include "bot/rider_policy.h"
 #include "ride/ride.h"
 #include "support/temp_dir.h"
 

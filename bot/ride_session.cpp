@@ -1,4 +1,4 @@
-#include "ridekit/ride_session.h"
+#include "bot/ride_session.h"
 
 #include <allegro.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "core/display.h"
 #include "engine/engine.h"
 #include "core/timer.h"
+#include "datafiles/own_course_file.h"
 #include "input/input.h"
 #include "input/ride_controls.h"
 #include "ride/ride.h"
@@ -59,6 +60,7 @@ int stickPositionFor(int32_t lean) {
 }  // namespace
 
 RideSession::RideSession(const RideOptions& rideOptions) : options(rideOptions), riding(std::make_unique<Ride>()) {
+    previousDriver = &systemDriver();
     setSystemDriver(&driver);
     driver.keepScreen = false;
     driver.mx = driver.width / 2;
@@ -78,7 +80,7 @@ RideSession::RideSession(const RideOptions& rideOptions) : options(rideOptions),
 RideSession::~RideSession() {
     Replay unused;
     rideTape().endRecording(riding->world, unused);
-    setSystemDriver(nullptr);
+    setSystemDriver(previousDriver);
 }
 
 void RideSession::startRecording() { rideTape().beginRecording(riding->world, riding->tuning, riding->course, options.seed); }
@@ -89,6 +91,10 @@ bool RideSession::saveRecording(const std::string& path, std::string& error) {
         error = "nothing was recorded";
         return false;
     }
+    if (riding->own.active) {
+        replay->ownCourseId = riding->own.id;
+        replay->ownCourseFile = options.ownCourseFileName.empty() ? "course.gdcourse" : options.ownCourseFileName;
+    }
     return saveReplay(path, *replay, error);
 }
 
@@ -98,6 +104,7 @@ void RideSession::buildCourse() {
     world.practiceMode = options.practice ? 1 : 0;
     world.characterIsJuno = options.juno ? 1 : 0;
     world.leaveRequested = 0;
+    if (options.ownCourse) riding->chooseOwnCourse(*options.ownCourse, "");
     srand(options.seed);
     // Worked out after the seed is set, so a draw the ghost took from the game's rand() would
     // show in the course drawn next.
@@ -220,6 +227,15 @@ BITMAP* RideSession::drawFrame() {
 
 bool RideSession::exportCourse(const std::string& path, std::string& error) const {
     return saveStoredCourse(path, riding->course, error);
+}
+
+bool RideSession::exportOwnCourse(const std::string& path, const std::string& name, std::string& error) const {
+    auto own = std::make_unique<OwnCourse>();
+    own->name = name;
+    own->author = "rider_bot";
+    own->baseCourse = riding->world.courseNumber;
+    own->course = riding->course;
+    return saveOwnCourse(path, *own, error);
 }
 
 RideWorkspace::RideWorkspace(const std::string& dataDir) {

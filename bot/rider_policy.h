@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ridekit/ride_session.h"
+#include "bot/ride_session.h"
 
 class Ride;
 

@@ -6,9 +6,9 @@
 #include <deque>
 #include <map>
 
-#include "ridekit/policy_random.h"
-#include "ridekit/rider_policy.h"
-#include "ridekit/skill_level.h"
+#include "bot/policy_random.h"
+#include "bot/rider_policy.h"
+#include "bot/skill_level.h"
 
 class HumanPolicy : public RiderPolicy {
 public:

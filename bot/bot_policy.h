@@ -3,7 +3,7 @@
 // acts on it at once, without a slip.
 #pragma once
 
-#include "ridekit/rider_policy.h"
+#include "bot/rider_policy.h"
 
 class BotPolicy : public RiderPolicy {
 public:

@@ -11,6 +11,7 @@
 #include "replay/ghost_path.h"
 
 class Ride;
+struct OwnCourse;
 
 // The player's hand during one tick.
 struct TickInput {
@@ -30,6 +31,11 @@ struct RideOptions {
     bool practice = false;
     bool juno = true;
     Hand hand = Hand::MOUSE;
+    // A player's course to ride instead of a drawn one (its base course replaces `course`); it
+    // must outlive the session.
+    const OwnCourse* ownCourse = nullptr;
+    // The course file's name, which a recording of the ride names (see docs/replay-format.md).
+    std::string ownCourseFileName;
     // A replay whose ghost rides along, worked out as the game works out a best run's ghost
     // (empty: none).
     std::string ghostReplay;
@@ -75,6 +81,9 @@ public:
     // Writes the built course in the stored-course format (16384 bytes); false with the reason
     // in `error`.
     bool exportCourse(const std::string& path, std::string& error) const;
+    // Writes the built course as an own course file (.gdcourse) under `name`, based on the
+    // course ridden; false with the reason in `error`.
+    bool exportOwnCourse(const std::string& path, const std::string& name, std::string& error) const;
 
     Ride& ride() const { return *riding; }
 
@@ -84,6 +93,7 @@ private:
 
     RideOptions options;
     HeadlessSystemDriver driver;
+    SystemDriver* previousDriver = nullptr;   // put back when the session ends
     std::unique_ptr<Ride> riding;
     int ticks = 0;
     int32_t firstCaughtTime = -1;

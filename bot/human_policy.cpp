@@ -1,11 +1,11 @@
-#include "ridekit/human_policy.h"
+#include "bot/human_policy.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "base/safe_math.h"
-#include "ridekit/bot_policy.h"
-#include "ridekit/rider_sight.h"
+#include "bot/bot_policy.h"
+#include "bot/rider_sight.h"
 #include "ride/ride.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ridekit/rider_sight.h"
+#include "bot/rider_sight.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "ridekit/bot_policy.h"
+#include "bot/bot_policy.h"
 
 #include <cmath>
 
 #include "base/safe_math.h"
-#include "ridekit/rider_sight.h"
+#include "bot/rider_sight.h"
 #include "ride/ride.h"
 
 TickInput BotPolicy::decide(const Ride& play) {

@@ -1,4 +1,4 @@
-#include "ridekit/skill_level.h"
+#include "bot/skill_level.h"
 
 const std::vector<SkillLevel>& humanSkillLevels() {
     // name, reaction ticks, lean noise, jump spread, late bias, miss rate, careless tuck
