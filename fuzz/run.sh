@@ -21,7 +21,7 @@ cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
   -DCMAKE_BUILD_TYPE=None -DGD_BUILD_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
 # The game's layer libraries, top to bottom, as the linker wants them.
-layers=(app screens pages editor bot replay view ride course effects options netrecords datafiles audio input assets engine core picture base)
+layers=(app screens pages editor bot netrecords replay view ride course effects options datafiles audio input assets engine core picture base)
 # The records server's handler (fuzz_upload) sits above them.
 cmake --build "$build" -j2 --target "${layers[@]/#/gd_}" records_core
 archives=()

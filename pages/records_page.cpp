@@ -15,7 +15,7 @@
 #include "datafiles/replay_file.h"
 #include "input/input.h"
 #include "pages/page_loop.h"
-#include "pages/world_records.h"
+#include "netrecords/world_records.h"
 #include "options/records_options.h"
 #include "replay/replay_run.h"
 #include "replay/replay_viewer.h"
@@ -48,6 +48,14 @@ constexpr int UPLOAD_Y = RACE_Y + 33;
 constexpr int STATUS_Y = UPLOAD_Y + 34;
 constexpr int WORLD_LABEL_X = 830;
 constexpr int FOOTER_Y = PANEL_Y2 - 40;
+
+// The World view's course tabs and list columns.
+constexpr int TAB_X[RECORD_COURSES] = {230, 410, 590, 770};
+constexpr int TAB_Y = 140;
+constexpr int TAB_HALF_WIDTH = 80;
+constexpr int RANK_X = 100;
+constexpr int PLAYER_X = 170;
+constexpr int TIME_X = 560;
 
 const char* const ROW_LABELS[RECORD_VALUES] = {"Best Time", "Most Lives", "Fewest Times Caught", "Fewest Collisions",
                                               "Fewest Crashes"};
@@ -179,6 +187,56 @@ void watchBestRun(Ride& ride, const Replay& replay) {
 }
 
 }  // namespace
+
+void drawWorldView(BITMAP* buffer, const WorldRecords& world) {
+    drawPagePanel(buffer, "World Records");
+    ALFONT_FONT* body = fontRegistry().get("ANKLE_LG_TTF");
+    const int lit = makecol(40, 110, 200);
+    for (int c = 1; c <= RECORD_COURSES; ++c) {
+        const int colour = c == world.course ? lit : 0;
+        if (c == world.course)
+            rectfill(buffer, TAB_X[c - 1] - TAB_HALF_WIDTH, TAB_Y - 6, TAB_X[c - 1] + TAB_HALF_WIDTH, TAB_Y + 32,
+                     makecol(225, 235, 250));
+        ttf_textprintf_centre_aa(buffer, body, TAB_X[c - 1], TAB_Y, colour, "Course %i", c);
+    }
+    const std::vector<WorldRecord>& list = world.lists[world.course - 1];
+    if (list.empty()) {
+        ttf_textprintf_aa(buffer, body, PLAYER_X, WORLD_FIRST_ROW_Y, 0, "%s",
+                          world.listed[world.course - 1] ? "No runs on this course yet" : "-");
+    }
+    for (int i = 0; i < static_cast<int>(list.size()) && i < WORLD_ROWS; ++i) {
+        const WorldRecord& r = list[i];
+        const int y = WORLD_FIRST_ROW_Y + i * WORLD_ROW_SPACING;
+        const int colour = i == world.selected ? lit : 0;
+        if (i == world.selected)
+            rectfill(buffer, PANEL_X1 + 30, y - 5, PANEL_X2 - 30, y + 30, makecol(225, 235, 250));
+        ttf_textprintf_aa(buffer, body, RANK_X, y, colour, "%i.", r.rank);
+        ttf_textprintf_aa(buffer, body, PLAYER_X, y, colour, "%s", r.player.c_str());
+        ttf_textprintf_aa(buffer, body, TIME_X, y, colour, "%s", worldTimeText(r.time).c_str());
+        ttf_textprintf_centre_aa(buffer, body, WORLD_WATCH_X, y, colour, "Watch");
+        ttf_textprintf_centre_aa(buffer, body, WORLD_RACE_X, y, colour, "Race");
+    }
+    ttf_textprintf_centre_aa(buffer, body, buffer->w / 2, WORLD_STATUS_Y, lit, "%s", world.line.c_str());
+    ttf_textprintf_centre_aa(buffer, body, buffer->w / 2, PANEL_Y2 - 90, 0,
+                             "1 to 4 or a click choose the course. Up, Down and Enter watch a run, R races it.");
+    ttf_textprintf_centre_aa(buffer, body, buffer->w / 2, PANEL_Y2 - 55, 0, "W or Esc: back to your records.");
+}
+
+int worldRowAt(int x, int y, int& column) {
+    if (y < WORLD_FIRST_ROW_Y - 5) return -1;
+    const int row = (y - WORLD_FIRST_ROW_Y + 5) / WORLD_ROW_SPACING;
+    if (row >= WORLD_ROWS || x < PANEL_X1 || x > PANEL_X2) return -1;
+    column = x > WORLD_RACE_X - 55 ? 2 : (x > WORLD_WATCH_X - 60 ? 1 : 0);
+    return row;
+}
+
+int worldCourseAt(int x, int y) {
+    if (y < TAB_Y - 6 || y > TAB_Y + 32) return 0;
+    for (int c = 0; c < RECORD_COURSES; ++c) {
+        if (x > TAB_X[c] - TAB_HALF_WIDTH && x < TAB_X[c] + TAB_HALF_WIDTH) return c + 1;
+    }
+    return 0;
+}
 
 RecordsPageChoice showRecordsPage(Ride& ride) {
     CDisplay& screen = display();

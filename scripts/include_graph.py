@@ -21,7 +21,7 @@ import re
 import sys
 
 # Top to bottom. Keep in step with docs/architecture.md and the layer libraries in CMakeLists.txt.
-FOLDERS = ["app", "screens", "pages", "editor", "bot", "replay", "view", "ride", "course", "effects", "options", "netrecords",
+FOLDERS = ["app", "screens", "pages", "editor", "bot", "netrecords", "replay", "view", "ride", "course", "effects", "options",
            "datafiles", "assets", "input", "audio", "engine", "core", "picture", "base"]
 ALLOWED = {
     "base": set(),
@@ -33,7 +33,6 @@ ALLOWED = {
     "audio": {"assets", "core", "picture", "base"},
     "datafiles": {"core", "picture", "base"},
     "options": {"base"},
-    "netrecords": {"base"},
     "effects": {"assets", "core", "picture", "base"},
     "course": {"datafiles", "base"},
     "ride": {"course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
@@ -41,6 +40,7 @@ ALLOWED = {
     "replay": {"ride", "course", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "bot": {"replay", "view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "engine", "core", "picture", "base"},
     "editor": {"bot", "view", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
+    "netrecords": {"replay", "ride", "course", "effects", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "pages": {"netrecords", "editor", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "screens": {"pages", "netrecords", "engine", "replay", "view", "ride", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},
     "app": {"screens", "engine", "replay", "options", "datafiles", "audio", "input", "assets", "core", "picture", "base"},

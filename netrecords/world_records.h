@@ -1,7 +1,7 @@
-// The records page's side of the world records: uploading a kept best run, and the "World" view
-// of the server's top ten of a course, from which a run is downloaded, held to this game's
-// courses with verifyReplay and watched. Requests run through RecordsClient, never blocking; the
-// page polls each pass and shows one line of what came back.
+// The world records as the records page uses them: uploading a kept best run, and the "World"
+// view's state: the server's top ten of a course, from which a run is downloaded, held to this
+// game's courses with verifyReplay and watched or raced. Requests run through RecordsClient,
+// never blocking; the page polls each pass and shows one line of what came back.
 #pragma once
 
 #include <memory>
@@ -11,8 +11,6 @@
 #include "datafiles/records.h"
 #include "datafiles/replay_file.h"
 #include "netrecords/records_client.h"
-
-struct BITMAP;
 
 struct WorldRecords {
     explicit WorldRecords(NetTimeouts timeouts = NetTimeouts()) : client(timeouts) {}
@@ -41,19 +39,3 @@ struct WorldRecords {
     // replays/world-<id>.gdr, loaded and verified from there, then the file is removed.
     void poll();
 };
-
-// The World view's picture over the page panel.
-void drawWorldView(BITMAP* buffer, const WorldRecords& world);
-// The row of the list under the point, or -1; `column` says which label: 0 the line, 1 Watch,
-// 2 Race.
-int worldRowAt(int x, int y, int& column);
-// The course tab under the point (1 to 4), or 0.
-int worldCourseAt(int x, int y);
-
-// Where the labels stand, for the page and its tests.
-constexpr int WORLD_FIRST_ROW_Y = 205;
-constexpr int WORLD_ROW_SPACING = 36;
-constexpr int WORLD_ROWS = 10;
-constexpr int WORLD_STATUS_Y = WORLD_FIRST_ROW_Y + WORLD_ROWS * WORLD_ROW_SPACING + 15;
-constexpr int WORLD_WATCH_X = 740;
-constexpr int WORLD_RACE_X = 860;
