@@ -3,8 +3,8 @@
 # to the same data as the game's work dir), the game rides a short course 1 to the finish in
 # "DoziVar mode", the player types the server's address on the options page, uploads the kept
 # best run from the records page with U and 1, and the server's top list, its leaderboard page in
-# a real browser and the game's World view all show the player's run; R on the World view races it
-# (downloaded, verified here, as the ghost of a run of course 1).
+# a real browser and the game's World view all show the player's run; Enter on the World view
+# watches it and R races it (downloaded, verified here, as the ghost of a run of course 1).
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -136,6 +136,25 @@ for _ in $(seq 40); do
 done
 e2e_log "lit pixels on the World view's first row: $lit"
 [ "${lit:-0}" -gt 20 ] || e2e_fail "the World view does not list the run"
+
+# Enter watches the lit run: downloaded, verified here and shown on the play screen (its snow in
+# the bottom corner) until it ends, when the World view is back.
+e2e_key Return
+watched=0
+for _ in $(seq 1 60); do
+    [ "$(e2e_pixel "$(e2e_shot wait-watch)" 5 760)" = "255 255 255" ] && { watched=1; break; }
+    sleep 0.2
+done
+[ "$watched" = 1 ] || e2e_fail "Enter on the World view did not show the run"
+for _ in $(seq 1 150); do
+    [ "$(e2e_pixel "$(e2e_shot wait-world)" 5 760)" = "255 255 255" ] || break
+    sleep 0.2
+done
+e2e_settle 500
+back="$(e2e_shot world-again)"
+lit="$(convert "$back" -crop 230x30+170+205 +repage -fuzz 6% -fill black -opaque 'rgb(40,110,200)' \
+    -fill white +opaque black -negate -format '%[fx:int(mean*w*h+0.5)]' info:)"
+[ "${lit:-0}" -gt 20 ] || e2e_fail "the World view did not come back after the showing"
 
 # R races the lit run: the page closes and a run of course 1 starts (the ride's snow in the
 # bottom corner), with the downloaded record, verified here, as its ghost; it ends by itself. The
