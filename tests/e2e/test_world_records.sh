@@ -94,6 +94,7 @@ e2e_settle 300
 # The records page: U and 1 upload the kept best run of course 1.
 e2e_key F2
 e2e_settle 800
+e2e_shot records-page >/dev/null
 e2e_key u
 e2e_key 1
 listed=""
