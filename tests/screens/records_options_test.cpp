@@ -4,7 +4,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,8 @@ TEST(RecordsOptions, TheKeyIsMadeOnceAndTheNameFollowsTheServersRule) {
     ScopedTempDir dir;
     RecordsOptions first;
     loadRecordsOptions(first);
-    EXPECT_TRUE(std::regex_match(first.key, std::regex("[0-9a-f]{32}"))) << first.key;
+    EXPECT_EQ(first.key.size(), 32u) << first.key;
+    EXPECT_EQ(first.key.find_first_not_of("0123456789abcdef"), std::string::npos) << first.key;
     EXPECT_FALSE(first.player.empty());
     EXPECT_FALSE(first.enabled()) << "off until a server is set";
     RecordsOptions again;
