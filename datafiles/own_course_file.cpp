@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "base/atomic_file.h"
+#include "datafiles/byte_stream.h"
 #include "base/paths.h"
 
 namespace {
@@ -27,34 +28,6 @@ uint32_t crc32(const uint8_t* data, size_t size) {
 void putU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-
-class Reader {
-public:
-    Reader(const uint8_t* d, size_t n) : data(d), size(n) {}
-    size_t left() const { return size - at; }
-    bool u8(uint8_t& v) {
-        if (left() < 1) return false;
-        v = data[at++];
-        return true;
-    }
-    bool u32(uint32_t& v) {
-        if (left() < 4) return false;
-        v = uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 | uint32_t{data[at + 3]} << 24;
-        at += 4;
-        return true;
-    }
-    bool text(size_t length, std::string& out) {
-        if (left() < length) return false;
-        out.assign(reinterpret_cast<const char*>(data + at), length);
-        at += length;
-        return true;
-    }
-
-private:
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-};
 
 OwnCourseStatus fail(std::string& detail, OwnCourseStatus status, const char* what) {
     detail = what;
@@ -160,7 +133,7 @@ OwnCourseStatus decodeOwnCourse(const uint8_t* data, size_t size, OwnCourse& out
     if (size < sizeof MAGIC || std::memcmp(data, MAGIC, sizeof MAGIC) != 0) {
         return fail(detail, OwnCourseStatus::NOT_A_COURSE, "no course signature");
     }
-    Reader in(data + sizeof MAGIC, size - sizeof MAGIC);
+    ByteReader in(data + sizeof MAGIC, size - sizeof MAGIC);
     uint32_t version = 0;
     if (!in.u32(version)) return fail(detail, OwnCourseStatus::DAMAGED, "cut short in the header");
     if (version != OWN_COURSE_FORMAT_VERSION) {

@@ -3,6 +3,7 @@
 #include "datafiles/replay_file.h"
 
 #include "base/atomic_file.h"
+#include "datafiles/byte_stream.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,45 +17,6 @@ constexpr uint32_t TUNING_WORDS = sizeof(TuningVars) / 4;
 static_assert(sizeof(TuningVars) == TUNING_WORDS * 4, "every tuning field is a 4-byte word");
 constexpr size_t TICK_BYTES = 13;
 constexpr size_t STEP_BYTES = 12;
-
-class ByteWriter {
-public:
-    std::vector<uint8_t> bytes;
-    void u8(uint8_t v) { bytes.push_back(v); }
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-};
-
-class ByteReader {
-public:
-    ByteReader(const uint8_t* d, size_t n) : data(d), size(n) {}
-    size_t left() const { return size - at; }
-    bool u8(uint8_t& v) {
-        if (left() < 1) return false;
-        v = data[at++];
-        return true;
-    }
-    bool u32(uint32_t& v) {
-        if (left() < 4) return false;
-        v = uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 |
-            uint32_t{data[at + 3]} << 24;
-        at += 4;
-        return true;
-    }
-    bool i32(int32_t& v) {
-        uint32_t u;
-        if (!u32(u)) return false;
-        v = static_cast<int32_t>(u);
-        return true;
-    }
-
-private:
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-};
 
 ReplayStatus damaged(std::string& detail, const char* what) {
     detail = what;
